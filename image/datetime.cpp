@@ -1,0 +1,57 @@
+#include "image/datetime.h"
+
+#include <cmath>
+
+namespace vel {
+
+namespace {
+// Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's method).
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int32_t>(yoe + era * 400 + (m <= 2));
+}
+
+const int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
+}  // namespace
+
+double toDateTime(const DateParts& p) {
+    int64_t days = daysFromCivil(p.year, p.month, p.day) - kEpochOffset;
+    double fraction = (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
+    // Before the epoch the fraction counts forward from the (negative) day too.
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+DateParts fromDateTime(double d) {
+    double whole = std::trunc(d);
+    double fraction = std::fabs(d - whole);
+    int64_t seconds = std::llround(fraction * 86400.0);
+    int64_t days = static_cast<int64_t>(whole);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        days += d >= 0 ? 1 : -1;
+    }
+    DateParts p;
+    civilFromDays(days + kEpochOffset, p.year, p.month, p.day);
+    p.hour = static_cast<int32_t>(seconds / 3600);
+    p.minute = static_cast<int32_t>(seconds / 60 % 60);
+    p.second = static_cast<int32_t>(seconds % 60);
+    return p;
+}
+
+}  // namespace vel

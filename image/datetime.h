@@ -1,0 +1,18 @@
+// Date-times cross the boundary as doubles: days since 1899-12-30, the time
+// of day as the fraction (the automation date of Windows).
+#pragma once
+
+#include <cstdint>
+
+namespace vel {
+
+struct DateParts {
+    int32_t year = 1899, month = 12, day = 30;
+    int32_t hour = 0, minute = 0, second = 0;
+};
+
+double toDateTime(const DateParts& p);
+// Rounds to the nearest second.
+DateParts fromDateTime(double d);
+
+}  // namespace vel

@@ -1,0 +1,235 @@
+#include "image/facade.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace vel {
+
+namespace {
+ServiceSlots* g_slots = nullptr;
+
+Value call(uint32_t library, uint32_t command, std::initializer_list<Value> args) {
+    return g_slots->libraryCommand(library, command, static_cast<uint32_t>(args.size()), args.begin());
+}
+Value core(uint32_t command, std::initializer_list<Value> args) {
+    return g_slots->coreCommand(command, static_cast<uint32_t>(args.size()), args.begin());
+}
+}  // namespace
+
+ServiceSlots& slots() { return *g_slots; }
+void bindSlots(ServiceSlots* s) { g_slots = s; }
+
+Value omitted() { return Value{}; }
+Value logical(bool b) { return Value{b ? 1u : 0u, 0, kLogical}; }
+Value integer(int32_t i) { return Value{static_cast<uintptr_t>(static_cast<uint32_t>(i)), 0, kInteger}; }
+Value text(const char* s) { return Value{reinterpret_cast<uintptr_t>(s), 0, kText}; }
+Value text(const std::string& s) { return text(s.c_str()); }
+Value bytes(const void* block) { return Value{reinterpret_cast<uintptr_t>(block), 0, kByteArray}; }
+Value pointer(const void* p, uint32_t type) { return Value{reinterpret_cast<uintptr_t>(p), 0, type}; }
+
+Value dateTime(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return Value{static_cast<uintptr_t>(static_cast<uint32_t>(bits)), static_cast<uint32_t>(bits >> 32), kDateTime};
+}
+
+double asDouble(const Value& v) {
+    uint64_t bits = (static_cast<uint64_t>(v.high) << 32) | static_cast<uint32_t>(v.low);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+bool asBool(const Value& v) { return static_cast<uint32_t>(v.low) != 0; }
+int32_t asInt(const Value& v) { return static_cast<int32_t>(static_cast<uint32_t>(v.low)); }
+
+std::string takeText(const Value& v) {
+    auto* p = reinterpret_cast<char*>(v.low);
+    std::string s = p ? p : "";
+    g_slots->release(p);
+    return s;
+}
+
+std::string takeBytes(const Value& v) {
+    auto* block = reinterpret_cast<int32_t*>(v.low);
+    if (!block) return {};
+    std::string s(reinterpret_cast<const char*>(block + 2), static_cast<size_t>(block[1]));
+    g_slots->release(block);
+    return s;
+}
+
+std::vector<uint8_t> makeByteArray(const std::string& data) {
+    std::vector<uint8_t> block(8 + data.size());
+    int32_t header[2] = {1, static_cast<int32_t>(data.size())};
+    std::memcpy(block.data(), header, 8);
+    if (!data.empty()) std::memcpy(block.data() + 8, data.data(), data.size());
+    return block;
+}
+
+void raise(int32_t error) {
+    g_slots->raiseError(error);
+    // The runtime ends the program; a test runtime throws. Never fall through.
+    for (;;) g_slots->endProgram(-1);
+}
+
+// ---- controls ------------------------------------------------------------------
+
+Value Ctl::value() const { return Value{window, id, kind}; }
+
+Ctl Form::ctl(const char* name) const {
+    for (int i = 0; i < def_->controlCount; ++i) {
+        const ControlDef& c = def_->controls[i];
+        if (std::strcmp(c.name, name) == 0) return Ctl{def_->id, c.id, c.kind};
+    }
+    assert(!"unknown control name");
+    return Ctl{def_->id, 0, 0};
+}
+
+namespace {
+Value read(const Ctl& c, uint32_t prop) { return g_slots->readProperty(c.window, c.id, prop, -1); }
+void write(const Ctl& c, uint32_t prop, Value v) { g_slots->writeProperty(c.window, c.id, prop, -1, v); }
+}  // namespace
+
+std::string Form::text(const char* name) const { return textProperty(name, kPropText); }
+void Form::setText(const char* name, const std::string& s) const { setTextProperty(name, kPropText, s); }
+std::string Form::comboText(const char* name) const { return textProperty(name, kPropComboText); }
+int32_t Form::currentItem(const char* name) const { return property(name, kPropCurrentItem); }
+void Form::setCurrentItem(const char* name, int32_t i) const { setProperty(name, kPropCurrentItem, i); }
+bool Form::checked(const char* name) const { return asBool(read(ctl(name), kPropChecked)); }
+void Form::setChecked(const char* name, bool on) const { write(ctl(name), kPropChecked, logical(on)); }
+bool Form::disabled(const char* name) const { return asBool(read(ctl(name), kPropDisabled)); }
+void Form::setDisabled(const char* name, bool on) const { write(ctl(name), kPropDisabled, logical(on)); }
+void Form::setVisible(const char* name, bool on) const {
+    Ctl c = name ? ctl(name) : Ctl{def_->id, def_->id, kWindow};
+    write(c, kPropVisible, logical(on));
+}
+void Form::setBackColour(const char* name, uint32_t colour) const {
+    write(ctl(name), kPropBackColour, integer(static_cast<int32_t>(colour)));
+}
+void Form::setTextColour(const char* name, uint32_t colour) const {
+    write(ctl(name), kPropTextColour, integer(static_cast<int32_t>(colour)));
+}
+int32_t Form::page(const char* name) const { return property(name, kPropPage); }
+void Form::setPage(const char* name, int32_t page) const { setProperty(name, kPropPage, page); }
+void Form::setDisplayMode(const char* name, int32_t mode) const { setProperty(name, kPropDisplayMode, mode); }
+int32_t Form::property(const char* name, uint32_t prop) const { return asInt(read(ctl(name), prop)); }
+void Form::setProperty(const char* name, uint32_t prop, int32_t v) const { write(ctl(name), prop, integer(v)); }
+std::string Form::textProperty(const char* name, uint32_t prop) const { return takeText(read(ctl(name), prop)); }
+void Form::setTextProperty(const char* name, uint32_t prop, const std::string& s) const {
+    write(ctl(name), prop, text(s));
+}
+void Form::focus(const char* name) const { core(kCmdSetFocus, {ctl(name).value()}); }
+
+// ---- report list and status bar ------------------------------------------------------
+
+void ReportList::clear() const { call(kLibUiExt, kListClear, {c_.value()}); }
+int32_t ReportList::appendRow(const char* title, int32_t image) const {
+    return asInt(call(kLibUiExt, kListAppendRow, {c_.value(), text(title), integer(image)}));
+}
+void ReportList::setCell(int32_t row, int32_t column, const char* s) const {
+    call(kLibUiExt, kListSetCell, {c_.value(), integer(row), integer(column), text(s)});
+}
+std::string ReportList::cell(int32_t row, int32_t column) const {
+    return takeText(call(kLibUiExt, kListCell, {c_.value(), integer(row), integer(column)}));
+}
+int32_t ReportList::rowCount() const { return asInt(call(kLibUiExt, kListRowCount, {c_.value()})); }
+bool ReportList::isSelected(int32_t row) const {
+    return asBool(call(kLibUiExt, kListIsSelected, {c_.value(), integer(row)}));
+}
+void ReportList::setSelected(int32_t row, bool on) const {
+    call(kLibUiExt, kListSetSelected, {c_.value(), integer(row), logical(on)});
+}
+std::vector<int32_t> ReportList::selectedRows() const {
+    std::string raw = takeBytes(call(kLibUiExt, kListSelectedRows, {c_.value()}));
+    std::vector<int32_t> rows(raw.size() / sizeof(int32_t));
+    if (!rows.empty()) std::memcpy(rows.data(), raw.data(), rows.size() * sizeof(int32_t));
+    return rows;
+}
+int32_t ReportList::selectedCount() const { return asInt(call(kLibUiExt, kListSelectedCount, {c_.value()})); }
+void ReportList::selectAll() const { call(kLibUiExt, kListSelectAll, {c_.value()}); }
+void ReportList::selectNone() const { call(kLibUiExt, kListSelectNone, {c_.value()}); }
+int32_t ReportList::invert() const { return asInt(call(kLibUiExt, kListInvert, {c_.value()})); }
+int32_t ReportList::currentRow() const { return asInt(read(c_, kPropCurrentRow)); }
+void ReportList::startEdit(int32_t row) const { call(kLibUiExt, kListStartEdit, {c_.value(), integer(row)}); }
+std::string ReportList::editedText() const { return takeText(read(c_, kPropEditedText)); }
+void ReportList::focus() const { core(kCmdSetFocus, {c_.value()}); }
+
+void StatusBar::setText(int32_t part, const std::string& s) const {
+    call(kLibUiExt, kStatusSetText, {c_.value(), integer(part), text(s)});
+}
+std::string StatusBar::text(int32_t part) const {
+    return takeText(call(kLibUiExt, kStatusText, {c_.value(), integer(part)}));
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+namespace rt {
+
+int32_t messageBox(const std::string& message, uint32_t flags, const char* caption) {
+    return asInt(core(kCmdMessageBox, {text(message), caption ? text(caption) : omitted(),
+                                       integer(static_cast<int32_t>(flags))}));
+}
+bool ask(const std::string& question) { return messageBox(question, kMbYesNo | kMbIconQuestion) == kIdYes; }
+void notice(const std::string& message) { messageBox(message, kMbOk | kMbIconInformation); }
+void refuse(const std::string& message) { messageBox(message, kMbOk | kMbIconError); }
+
+bool fileExists(const std::string& path) { return asBool(core(kCmdFileExists, {text(path)})); }
+bool renameFile(const std::string& from, const std::string& to) {
+    return asBool(core(kCmdRenameFile, {text(from), text(to)}));
+}
+bool deleteFile(const std::string& path) { return asBool(core(kCmdDeleteFile, {text(path)})); }
+std::string readFile(const std::string& path) { return takeBytes(core(kCmdReadFile, {text(path)})); }
+bool writeFile(const std::string& path, const std::string& data) {
+    std::vector<uint8_t> block = makeByteArray(data);
+    return asBool(core(kCmdWriteFile, {text(path), bytes(block.data())}));
+}
+bool replaceFile(const std::string& from, const std::string& to) {
+    return asBool(core(kCmdReplaceFile, {text(from), text(to)}));
+}
+double fileTime(const std::string& path) { return asDouble(core(kCmdFileTime, {text(path)})); }
+int32_t fileSize(const std::string& path) { return asInt(core(kCmdFileSize, {text(path)})); }
+std::string runFolder() { return takeText(core(kCmdRunFolder, {})); }
+double now() { return asDouble(core(kCmdNow, {})); }
+
+void showModal(uint32_t window) { core(kCmdShowModal, {integer(static_cast<int32_t>(window))}); }
+void closeWindow(uint32_t window) { core(kCmdCloseWindow, {integer(static_cast<int32_t>(window))}); }
+void popupMenu(uint32_t window, uint32_t menuItem) {
+    core(kCmdPopupMenu, {integer(static_cast<int32_t>(window)), integer(static_cast<int32_t>(menuItem))});
+}
+void endProgram(int32_t code) {
+    g_slots->endProgram(code);
+    for (;;) {}
+}
+
+std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
+bool openUrl(const std::string& address) { return asBool(call(kLibApi, kApiOpenUrl, {text(address)})); }
+bool shellOpen(const std::string& path) { return asBool(call(kLibShell, kShellOpen, {text(path)})); }
+
+bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result) {
+    int32_t status = kExternalOk;
+    uint32_t r = g_slots->callExternal(fn, static_cast<uint32_t>(args.size()), args.data(), &status);
+    if (status == kExternalMissing) return false;
+    if (status == kExternalUnbalanced) raise(kErrStackUnbalanced);
+    if (result) *result = r;
+    return true;
+}
+
+std::string Finder::first(const std::string& pattern, uint32_t filter, FoundEntry* entry) {
+    end();
+    return takeText(g_slots->auxiliary(kAuxFind, 4, std::initializer_list<Value>{
+        text(pattern), integer(static_cast<int32_t>(filter)), pointer(&state_), pointer(entry)}.begin()));
+}
+
+std::string Finder::next(uint32_t filter, FoundEntry* entry) {
+    return takeText(g_slots->auxiliary(kAuxFind, 4, std::initializer_list<Value>{
+        omitted(), integer(static_cast<int32_t>(filter)), pointer(&state_), pointer(entry)}.begin()));
+}
+
+void Finder::end() {
+    if (state_ == 0) return;
+    Value v = pointer(&state_);
+    g_slots->auxiliary(kAuxEndFind, 1, &v);
+    state_ = 0;
+}
+
+}  // namespace rt
+}  // namespace vel

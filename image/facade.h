@@ -1,0 +1,170 @@
+// A typed facade over the service slots, so that handlers read like the
+// behaviour they implement and never build value triples by hand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/contract.h"
+
+namespace vel {
+
+// The slots the program calls through; the runtime fills them at load.
+ServiceSlots& slots();
+void bindSlots(ServiceSlots* s);
+
+// ---- building and reading values --------------------------------------------
+
+Value omitted();
+Value logical(bool b);
+Value integer(int32_t i);
+Value text(const char* s);  // borrowed: the callee copies what it keeps
+Value text(const std::string& s);
+Value bytes(const void* block);  // a byte array block, see ByteArray
+Value dateTime(double d);
+Value pointer(const void* p, uint32_t type = kInteger);
+
+double asDouble(const Value& v);
+bool asBool(const Value& v);
+int32_t asInt(const Value& v);
+// Takes a text the runtime returned: copies it and releases the original.
+std::string takeText(const Value& v);
+// Takes a byte array the runtime returned: copies and releases.
+std::string takeBytes(const Value& v);
+
+// Byte arrays cross the boundary as one block: {dims=1, count, bytes...}.
+std::vector<uint8_t> makeByteArray(const std::string& data);
+
+// ---- runtime errors -----------------------------------------------------------
+
+[[noreturn]] void raise(int32_t error);
+
+// ---- controls -------------------------------------------------------------------
+
+struct Ctl {
+    uint32_t window = 0;
+    uint32_t id = 0;
+    uint32_t kind = 0;
+    Value value() const;
+};
+
+// One window's controls, looked up by their definition names.
+class Form {
+public:
+    explicit Form(const WindowDef& def) : def_(&def) {}
+    Ctl ctl(const char* name) const;  // raises no error: an unknown name is a bug, asserted
+    uint32_t id() const { return def_->id; }
+    const WindowDef& def() const { return *def_; }
+
+    std::string text(const char* name) const;  // edit content, label caption
+    void setText(const char* name, const std::string& s) const;
+    std::string comboText(const char* name) const;
+    int32_t currentItem(const char* name) const;
+    void setCurrentItem(const char* name, int32_t i) const;
+    bool checked(const char* name) const;
+    void setChecked(const char* name, bool on) const;
+    bool disabled(const char* name) const;
+    void setDisabled(const char* name, bool on) const;
+    void setVisible(const char* name, bool on) const;  // name null: the window
+    void setBackColour(const char* name, uint32_t colour) const;
+    void setTextColour(const char* name, uint32_t colour) const;
+    int32_t page(const char* name) const;
+    void setPage(const char* name, int32_t page) const;
+    void setDisplayMode(const char* name, int32_t mode) const;
+    int32_t property(const char* name, uint32_t prop) const;
+    void setProperty(const char* name, uint32_t prop, int32_t v) const;
+    std::string textProperty(const char* name, uint32_t prop) const;
+    void setTextProperty(const char* name, uint32_t prop, const std::string& s) const;
+    void focus(const char* name) const;
+
+private:
+    const WindowDef* def_;
+};
+
+// The file list and its status bar.
+class ReportList {
+public:
+    explicit ReportList(Ctl c) : c_(c) {}
+    void clear() const;
+    int32_t appendRow(const char* title, int32_t image) const;
+    void setCell(int32_t row, int32_t column, const char* s) const;
+    void setCell(int32_t row, int32_t column, const std::string& s) const { setCell(row, column, s.c_str()); }
+    std::string cell(int32_t row, int32_t column) const;
+    int32_t rowCount() const;
+    bool isSelected(int32_t row) const;
+    void setSelected(int32_t row, bool on) const;
+    std::vector<int32_t> selectedRows() const;
+    int32_t selectedCount() const;
+    void selectAll() const;
+    void selectNone() const;
+    int32_t invert() const;
+    int32_t currentRow() const;
+    void startEdit(int32_t row) const;
+    std::string editedText() const;
+    void focus() const;
+
+private:
+    Ctl c_;
+};
+
+class StatusBar {
+public:
+    explicit StatusBar(Ctl c) : c_(c) {}
+    void setText(int32_t part, const std::string& s) const;
+    std::string text(int32_t part) const;
+
+private:
+    Ctl c_;
+};
+
+// ---- commands outside the controls -------------------------------------------------
+
+namespace rt {
+int32_t messageBox(const std::string& text, uint32_t flags, const char* caption = nullptr);
+bool ask(const std::string& question);     // Yes/No, question icon: true for Yes
+void notice(const std::string& message);   // information icon, OK
+void refuse(const std::string& message);   // error icon, OK
+
+bool fileExists(const std::string& path);
+bool renameFile(const std::string& from, const std::string& to);
+bool deleteFile(const std::string& path);
+std::string readFile(const std::string& path);
+bool writeFile(const std::string& path, const std::string& data);
+bool replaceFile(const std::string& from, const std::string& to);
+double fileTime(const std::string& path);
+int32_t fileSize(const std::string& path);
+std::string runFolder();
+double now();
+
+void showModal(uint32_t window);
+void closeWindow(uint32_t window);
+void popupMenu(uint32_t window, uint32_t menuItem);
+[[noreturn]] void endProgram(int32_t code);
+
+std::string treePath(Ctl tree);
+bool openUrl(const std::string& address);
+bool shellOpen(const std::string& path);
+
+// Calls declared external function number `fn`; raises the stack error
+// itself. Returns false when the function could not be bound at load.
+bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result = nullptr);
+
+// Folder enumeration: one search at a time per object.
+class Finder {
+public:
+    Finder() = default;
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
+    ~Finder() { end(); }
+    // First call with the pattern, later ones without: the next name, or "".
+    std::string first(const std::string& pattern, uint32_t filter, FoundEntry* entry = nullptr);
+    std::string next(uint32_t filter, FoundEntry* entry = nullptr);
+    void end();
+
+private:
+    int32_t state_ = 0;
+};
+}  // namespace rt
+
+}  // namespace vel

@@ -1,0 +1,42 @@
+// File services behind the core commands and the folder enumeration. The
+// Win32 runtime uses Win32Files (runtime/win); tests use MemoryFiles or, under
+// Wine, the Win32 one. Paths are GBK with "\" separators.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "image/contract.h"
+
+namespace vel {
+
+class FileSearch {
+public:
+    virtual ~FileSearch() = default;
+    // The next entry's name, or "" when there are no more.
+    virtual std::string next(FoundEntry* entry) = 0;
+};
+
+class Files {
+public:
+    virtual ~Files() = default;
+    virtual bool exists(const std::string& path) = 0;
+    // Never replaces an existing target.
+    virtual bool rename(const std::string& from, const std::string& to) = 0;
+    virtual bool remove(const std::string& path) = 0;
+    virtual bool read(const std::string& path, std::string& data) = 0;
+    virtual bool write(const std::string& path, const std::string& data) = 0;
+    // Moves `from` over `to`, replacing it in one step.
+    virtual bool replace(const std::string& from, const std::string& to) = 0;
+    // Local date-time of the last modification, 0 on failure.
+    virtual double modified(const std::string& path) = 0;
+    virtual int32_t size(const std::string& path) = 0;  // -1 on failure
+    virtual int32_t attributes(const std::string& path) = 0;  // -1 on failure
+    virtual bool setAttributes(const std::string& path, uint32_t attributes) = 0;
+    // A search over `pattern` (folder + wildcard name): kFindFiles yields files
+    // only, kFindFolders sub-folders only, "." and ".." included.
+    virtual std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) = 0;
+};
+
+}  // namespace vel
