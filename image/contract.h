@@ -302,7 +302,7 @@ struct ControlDef {
     const char* const* items;  // drop-down items, list column titles, status parts
     int32_t itemCount;
     const int32_t* widths;     // list column widths, status part widths (-1 the rest)
-    int32_t initial;           // drop-down item, timer period, menu nesting level
+    int32_t initial;           // drop-down item, timer period, menu nesting level, 1 = stored checked
     uint32_t textColour;       // kDefaultColour for none
     uint32_t backColour;
     const FontDef* font;       // null: the window's font

@@ -115,7 +115,7 @@ int32_t Form::property(const char* name, uint32_t prop) const { return asInt(rea
 void Form::setProperty(const char* name, uint32_t prop, int32_t v) const { write(ctl(name), prop, integer(v)); }
 std::string Form::textProperty(const char* name, uint32_t prop) const { return takeText(read(ctl(name), prop)); }
 void Form::setTextProperty(const char* name, uint32_t prop, const std::string& s) const {
-    write(ctl(name), prop, text(s));
+    write(ctl(name), prop, vel::text(s));
 }
 void Form::focus(const char* name) const { core(kCmdSetFocus, {ctl(name).value()}); }
 
@@ -154,7 +154,7 @@ std::string ReportList::editedText() const { return takeText(read(c_, kPropEdite
 void ReportList::focus() const { core(kCmdSetFocus, {c_.value()}); }
 
 void StatusBar::setText(int32_t part, const std::string& s) const {
-    call(kLibUiExt, kStatusSetText, {c_.value(), integer(part), text(s)});
+    call(kLibUiExt, kStatusSetText, {c_.value(), integer(part), vel::text(s)});
 }
 std::string StatusBar::text(int32_t part) const {
     return takeText(call(kLibUiExt, kStatusText, {c_.value(), integer(part)}));

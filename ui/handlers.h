@@ -1,0 +1,105 @@
+// The event handlers the window definitions bind. Each is short: it reads the
+// controls through the facade and hands the work to its module.
+#pragma once
+
+#include "image/contract.h"
+
+namespace vel::ui {
+
+// Fictitious addresses of the product's pages and of the author's chat link.
+extern const char kSiteAddress[];
+extern const char kForumAddress[];
+extern const char kChatAddress[];
+
+// Number of sppLoadSkin among the image's declared external functions.
+constexpr uint32_t kSkinFunction = 5;
+
+// Names of the two time boxes, as template arguments for their handlers.
+extern const char kModifiedTimeBox[];
+extern const char kCreatedTimeBox[];
+
+// Behaviour that other parts of the program bring; bound already so that the
+// windows are complete. Each stays inert until its module lands.
+namespace later {
+void playMp3();                                           // double-click on a row in MP3 mode
+bool timeBoxKey(const char* box, const EventArgs& args);  // masked digit editing
+void timeBoxPlaceCursor(const char* box);                 // focus and mouse release
+void updateSequenceStyles();                              // sequence type chosen: styles and example
+void updateSequenceExample();                             // increment, name or style changed
+void sendMail();                                          // the write-to-author form's send button
+void showSendFailure();                                   // click on the sending status
+void fillImportList();                                    // import window created
+void acceptImport();                                      // import window's OK button
+}  // namespace later
+
+namespace on {
+// main window
+bool mainCreated(const EventArgs&);
+bool folderChanged(const EventArgs&);
+bool listSelectionChanged(const EventArgs&);
+bool listRightClicked(const EventArgs&);
+bool listEditFinished(const EventArgs&);
+bool listDoubleClicked(const EventArgs&);
+bool filterChosen(const EventArgs&);
+void showChangeTypePage(int32_t page);
+template <int32_t Page>
+bool changeTypeClicked(const EventArgs&) {
+    showChangeTypePage(Page);
+    return true;
+}
+bool insertChosen(const EventArgs&);
+bool deleteChosen(const EventArgs&);
+bool setAttributesClicked(const EventArgs&);
+bool modifiedTimeClicked(const EventArgs&);
+bool createdTimeClicked(const EventArgs&);
+template <const char* Box>
+bool timeBoxKey(const EventArgs& args) {
+    return later::timeBoxKey(Box, args);
+}
+template <const char* Box>
+bool timeBoxFocus(const EventArgs&) {
+    later::timeBoxPlaceCursor(Box);
+    return true;
+}
+template <const char* Box>
+bool timeBoxMouseUp(const EventArgs&) {
+    later::timeBoxPlaceCursor(Box);
+    return true;
+}
+// The time boxes are masked editors: their own context menu (paste, undo)
+// would bypass the mask, so the right button is refused.
+template <const char* Box>
+bool timeBoxRightDown(const EventArgs&) {
+    return false;
+}
+bool sequenceTypeChosen(const EventArgs&);
+bool sequenceInputChanged(const EventArgs&);
+bool previewClicked(const EventArgs&);
+bool applyClicked(const EventArgs&);
+bool refreshClicked(const EventArgs&);
+bool undoClicked(const EventArgs&);
+bool selectAllClicked(const EventArgs&);
+bool selectNoneClicked(const EventArgs&);
+bool invertClicked(const EventArgs&);
+bool importClicked(const EventArgs&);
+bool exitChosen(const EventArgs&);
+bool renameChosen(const EventArgs&);
+bool openChosen(const EventArgs&);
+bool chatChosen(const EventArgs&);
+bool mailChosen(const EventArgs&);
+bool siteChosen(const EventArgs&);
+bool forumChosen(const EventArgs&);
+bool aboutChosen(const EventArgs&);
+
+// secondary windows
+bool aboutOkClicked(const EventArgs&);
+bool sendMailClicked(const EventArgs&);
+bool mailExitClicked(const EventArgs&);
+bool mailStatusPressed(const EventArgs&);
+bool importCreated(const EventArgs&);
+bool importOkClicked(const EventArgs&);
+bool importCancelClicked(const EventArgs&);
+bool importTimerElapsed(const EventArgs&);
+}  // namespace on
+
+}  // namespace vel::ui
