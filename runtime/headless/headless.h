@@ -24,6 +24,8 @@ struct RuntimeErrorRaised : std::runtime_error {
     int32_t number;
 };
 
+// A message box the program showed. The answer is the next queued by
+// answerNext(), else kIdOk for an OK box and kIdYes for a Yes/No box.
 struct Shown {
     std::string text;
     std::string caption;  // "" when the program gave none
@@ -31,7 +33,12 @@ struct Shown {
     int32_t answer = 0;
 };
 
-// One control's state. Fields that a kind does not use stay at their defaults.
+// One control's state, built from its ControlDef: caption -> text, items ->
+// items (list column titles; status parts are also copied to `parts`),
+// initial -> currentItem (drop-down, -1 none), period (timer) or checked
+// (check box, radio: non-zero checked). Fields that a kind does not use stay
+// at their defaults. A file dialog keeps its chosen file name in `text` and
+// its filter in `filter`.
 struct ControlState {
     const ControlDef* def = nullptr;
     bool visible = true;
@@ -59,15 +66,34 @@ struct ControlState {
     std::vector<std::string> parts;
     // directory tree
     std::string treePath;
+    // common file dialog
+    std::string filter;
 };
 
+// A window loaded with loadWindow starts hidden (its created handler shows
+// it); a modal one is visible while shown. Closed windows keep their bags
+// until the window is built again, so tests can look at them afterwards.
 struct WindowState {
     const WindowDef* def = nullptr;
     bool open = false;
     bool visible = false;
-    std::map<std::string, ControlState> controls;  // by definition name
+    bool disabled = false;
+    std::string caption;
+    // True when a modal window was still open after its script and the
+    // runtime closed it: the program did not close it itself.
+    bool forcedClose = false;
+    // By definition name; a control without a name (menu items may have
+    // none) or with a repeated one is keyed "#" + its decimal id.
+    std::map<std::string, ControlState> controls;
 };
 
+// Commands behave as the Win32 controls do where the program can tell:
+// setting a report list row's selection fires the list's selection-changed
+// event when the row's state changes; select all / none / invert fire it once
+// when any row changed; writing an edit box's content fires its changed event
+// when the content differs; writing checked to a radio unchecks the others of
+// its container; setting a drop-down's item fires nothing. A text or byte
+// array a command returns is a fresh block of this runtime's allocator.
 class Runtime {
 public:
     // `files` serves every file command and the folder enumeration.
@@ -85,34 +111,51 @@ public:
 
     // ---- what the program sees of the outside, set by the test ----------------
     void answerNext(int32_t answer);            // next message box's answer (kIdYes...)
-    void answerFileDialog(const std::string& path);  // "" cancels
-    void setRunFolder(const std::string& folder);    // no trailing "\"
-    void setNow(double dateTime);
+    // Next file dialog's choice; "" cancels, and so does a dialog with none queued.
+    void answerFileDialog(const std::string& path);
+    void setRunFolder(const std::string& folder);    // no trailing "\"; default "C:\Vellorin"
+    void setNow(double dateTime);                    // default 45292.5, 2024-01-01 12:00:00
     // Declared external function number fn: `popped` is the number of argument
     // bytes the function removes from the stack (stdcall: 4 per argument);
     // a mismatch with the call makes slot 1 report an unbalanced stack.
     void setExternal(uint32_t fn, std::function<uint32_t(const uint32_t* args, uint32_t argc)> f,
                      uint32_t popped);
     // Runs when window `windowIndex` (image order) is shown modally, after its
-    // created event; a window still open when it returns is closed.
+    // created event. When it returns (or when there is none) and the window is
+    // still open, its running timers fire once, as time passing would make
+    // them; a window still open after that is closed (forcedClose).
     void onModal(int windowIndex, std::function<void(Runtime&)> script);
 
     // ---- acting as the user ------------------------------------------------------------
+    // The bags stay after run() returns. An unknown window or name, or a
+    // window never built, throws std::logic_error: that is a test's mistake.
     ControlState& control(int windowIndex, const char* name);
     WindowState& window(int windowIndex);
+    // The user's actions below throw std::logic_error on a window that is not
+    // open. A program that ends (endProgram, a raised error) ends the script
+    // there: run() returns.
+    //
     // A click: a check box toggles, a radio checks itself and unchecks the
-    // others of its container, then the clicked event runs.
+    // others of its container, then the clicked event runs. A disabled or
+    // hidden control takes no click (nothing happens).
     void click(int windowIndex, const char* name);
-    void chooseItem(int windowIndex, const char* name, int32_t item);  // drop-down
-    void typeText(int windowIndex, const char* name, const std::string& s);  // edit / combo, fires changed
+    // Drop-down: sets the item and its text, fires the item-chosen event.
+    void chooseItem(int windowIndex, const char* name, int32_t item);
+    // Edit box: sets the content (caret at the end), fires changed. Drop-down:
+    // sets its text only (current item -1); typing is not choosing an item,
+    // so its event 0 does not run.
+    void typeText(int windowIndex, const char* name, const std::string& s);
     void chooseMenu(int windowIndex, const char* caption);  // runs the item's handler
     void pickFolder(const std::string& path);  // main window tree: sets the path, fires changed
     // Main window file list: sets the selection (and current row) as the user
     // would, then fires selection changed.
     void selectRows(const std::vector<int32_t>& rows);
-    // Finishes the in-place edit of `row` with `typed`, firing edit finished.
+    // Finishes the in-place edit of `row` with `typed`: the edited text is
+    // readable (kPropEditedText) while edit finished runs with the row index;
+    // afterwards the row's title shows `typed`, as the list accepts every edit.
     void finishEdit(int32_t row, const std::string& typed);
-    // Runs any event of any control; returns the handler's result (true when none).
+    // Runs any event of any control (name null: the window's own); returns the
+    // handler's result (true when none).
     bool fire(int windowIndex, const char* name, int32_t event, EventArgs args = {});
     void tickTimers();  // every running timer of every open window fires once
 
@@ -123,8 +166,22 @@ public:
     const std::vector<std::string>& shellOpened() const { return shellOpened_; }
     const std::vector<uint32_t>& popups() const { return popups_; }  // menu item ids
     const std::vector<int>& modalsShown() const { return modals_; }  // window indices
-    std::string focused() const { return focused_; }  // "window:control" of the last focus
+    // The last control given the focus, as "<window index>:<control name>",
+    // e.g. "0:超级列表框1"; "" before any. Moving the focus fires the
+    // control's got-focus event (kEvFocus).
+    std::string focused() const { return focused_; }
+    // Names of the external functions the program called, in call order,
+    // including calls that were unbalanced or missing.
     std::vector<std::string> externalCalls() const;
+    // Why the last image was refused; "" when it was run.
+    std::string refusal() const;
+    // Blocks from this runtime's allocator not yet released: after a program's
+    // reads every text it was given should be released again.
+    int32_t liveAllocations() const;
+    // Releases of addresses the allocator never handed out (ignored, counted).
+    int32_t badReleases() const;
+    bool cleanedUp() const;  // the registered clean-up routine has run
+    int32_t fileDialogsShown() const;
 
     // Internal: the slot implementations reach the running instance here.
     static Runtime* current();
@@ -142,11 +199,20 @@ private:
 };
 
 // Files kept in memory, with Windows' rules: names compare without regard to
-// ASCII case, a rename never replaces an existing entry, wildcards * and ?.
+// ASCII case (double-byte GBK characters compare exactly), a rename never
+// replaces an existing entry and refuses names with \ / : * ? " < > |, the
+// target's folder must exist, a read-only file cannot be deleted or written,
+// wildcards * and ? ("*.*" also matches a name without a dot). A search yields
+// entries in creation order, a folder search "." and ".." first; a renamed
+// entry keeps its place. Paths are "C:\dir\name"; drive roots always exist.
 class MemoryFiles : public Files {
 public:
+    // Test setup: missing parent folders are created too. New files carry the
+    // archive attribute.
     void addFolder(const std::string& path, double modified = 0);
     void addFile(const std::string& path, const std::string& data = "", double modified = 0);
+    // Modification time given to files the program writes.
+    void setNow(double dateTime) { now_ = dateTime; }
     // ... plus the Files interface
     bool exists(const std::string& path) override;
     bool rename(const std::string& from, const std::string& to) override;
@@ -173,6 +239,9 @@ public:
 private:
     std::map<std::string, std::pair<std::string, Entry>> entries_;  // key: upper-cased path
     uint64_t serial_ = 0;
+    double now_ = 0;
+    void put(const std::string& path, Entry e);
+    bool folderExists(const std::string& path) const;
 };
 
 }  // namespace vel::headless

@@ -1,0 +1,225 @@
+// The headless runtime's controls behave as the program relies on the real
+// ones to behave: built from their definitions, radio groups per container,
+// modal windows built afresh, list events as the list control sends them.
+#include <gtest/gtest.h>
+
+#include "image/facade.h"
+#include "runtime/headless/headless.h"
+#include "tests/native/contract/test_image.h"
+
+namespace vel::headless {
+namespace {
+
+using fixture::eventLog;
+using fixture::kDialog;
+using fixture::kMain;
+using Log = std::vector<std::string>;
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    ProgramImage& image = fixture::testImage();
+    MemoryFiles files;
+    Runtime runtime{files};
+    void run(const std::function<void(Runtime&)>& script) {
+        EXPECT_EQ(runtime.run(image, script), 0);
+        EXPECT_TRUE(runtime.errors().empty());
+    }
+    static Form main() { return Form(fixture::mainDef()); }
+    static ReportList list() { return ReportList(main().ctl("超级列表框1")); }
+};
+
+TEST_F(RuntimeTest, WindowsAreBuiltFromTheirDefinitions) {
+    run([](Runtime& r) {
+        EXPECT_TRUE(r.window(kMain).open);
+        EXPECT_EQ(r.window(kMain).caption, "测试窗口");
+        EXPECT_EQ(main().currentItem("组合框1"), 1);
+        EXPECT_EQ(main().comboText("组合框1"), "所有文件");
+        EXPECT_EQ(r.control(kMain, "状态条1").parts, (Log{"总文件数", "选中文件数", "信息"}));
+        EXPECT_EQ(r.control(kMain, "超级列表框1").items.size(), 5u);
+        EXPECT_TRUE(main().checked("单选框1"));
+        EXPECT_TRUE(main().checked("单选框3"));
+        EXPECT_FALSE(main().checked("选择框1"));
+        EXPECT_TRUE(main().disabled("按钮2"));
+        EXPECT_FALSE(r.control(kMain, "时钟1").visible);
+        EXPECT_THROW(r.window(kDialog), std::logic_error) << "never shown, never built";
+        EXPECT_THROW(r.control(kMain, "编辑框9"), std::logic_error);
+    });
+    EXPECT_EQ(eventLog(), Log{"main created"});
+}
+
+TEST_F(RuntimeTest, RadiosFormOneGroupPerContainer) {
+    run([](Runtime& r) {
+        auto checked = [&] {
+            std::string s;
+            for (const char* n : {"单选框1", "单选框2", "单选框3", "单选框4"}) s += main().checked(n) ? "1" : "0";
+            return s;
+        };
+        r.click(kMain, "单选框2");
+        EXPECT_EQ(checked(), "0110") << "a click unchecks its own group only";
+        r.click(kMain, "单选框4");
+        EXPECT_EQ(checked(), "0101");
+        main().setChecked("单选框1", true);
+        EXPECT_EQ(checked(), "1001") << "the program checking a radio";
+        r.click(kMain, "单选框1");
+        EXPECT_EQ(checked(), "1001") << "clicking the checked radio";
+
+        r.click(kMain, "选择框1");
+        r.click(kMain, "选择框1");
+        r.click(kMain, "按钮2");  // disabled: takes no click
+    });
+    EXPECT_EQ(eventLog(), (Log{"main created", "单选框1 clicked", "选择框1 clicked on", "选择框1 clicked off"}));
+}
+
+TEST_F(RuntimeTest, ModalWindowIsBuiltAfreshEachTime) {
+    std::vector<std::string> seen;
+    runtime.onModal(kDialog, [&](Runtime& r) {
+        seen.push_back(Form(fixture::dialogDef()).text("编辑框1"));
+        r.typeText(kDialog, "编辑框1", "用户输入");
+        r.click(kDialog, "按钮1");
+        EXPECT_FALSE(r.window(kDialog).open);
+        EXPECT_THROW(r.click(kDialog, "按钮1"), std::logic_error) << "a closed window takes no click";
+    });
+    run([](Runtime& r) {
+        r.click(kMain, "按钮1");
+        r.click(kMain, "按钮1");
+    });
+    EXPECT_EQ(seen, (Log{"初始", "初始"}));
+    EXPECT_EQ(runtime.modalsShown(), (std::vector<int>{kDialog, kDialog}));
+    EXPECT_FALSE(runtime.window(kDialog).forcedClose) << "its own button closed it";
+    EXPECT_EQ(runtime.control(kDialog, "编辑框1").text, "用户输入") << "the closed window's bags stay for tests";
+    Log once{"按钮1 clicked", "dialog created", "确定", "modal returned"};
+    Log want{"main created"};
+    want.insert(want.end(), once.begin(), once.end());
+    want.insert(want.end(), once.begin(), once.end());
+    EXPECT_EQ(eventLog(), want);
+}
+
+TEST_F(RuntimeTest, ModalWindowLeftOpenIsClosedAfterItsTimersFire) {
+    struct Case {
+        const char* name;
+        int32_t period;
+        bool forced;
+        Log log;
+    };
+    const Case cases[] = {
+        {"created handler starts the closing timer", 100, false,
+         {"main created", "按钮1 clicked", "dialog created", "dialog tick", "modal returned"}},
+        {"nothing closes it", 0, true, {"main created", "按钮1 clicked", "dialog created", "modal returned"}},
+    };
+    for (const Case& c : cases) {
+        ProgramImage& img = fixture::testImage();
+        fixture::onDialogCreated() = [&] {
+            Form(fixture::dialogDef()).setProperty("时钟1", kPropText, c.period);
+        };
+        MemoryFiles fs;
+        Runtime rt(fs);
+        EXPECT_EQ(rt.run(img, [](Runtime& r) { r.click(kMain, "按钮1"); }), 0) << c.name;
+        EXPECT_FALSE(rt.window(kDialog).open) << c.name;
+        EXPECT_EQ(rt.window(kDialog).forcedClose, c.forced) << c.name;
+        EXPECT_EQ(eventLog(), c.log) << c.name;
+    }
+}
+
+TEST_F(RuntimeTest, ListSelectionEventsFollowTheControl) {
+    run([](Runtime& r) {
+        for (const char* n : {"a.txt", "b.txt", "c.txt"}) list().appendRow(n, 0);
+        eventLog().clear();
+        list().setSelected(1, true);
+        list().setSelected(1, true);  // no change, no event
+        r.chooseMenu(kMain, "全选");
+        list().selectNone();
+        r.selectRows({0, 2});
+        EXPECT_EQ(list().currentRow(), 2);
+        EXPECT_EQ(list().selectedRows(), (std::vector<int32_t>{0, 2}));
+        EXPECT_EQ(list().invert(), 1);
+        EXPECT_EQ(list().selectedRows(), std::vector<int32_t>{1});
+        list().clear();
+        EXPECT_EQ(list().rowCount(), 0);
+        EXPECT_EQ(list().selectedCount(), 0);
+        EXPECT_EQ(list().currentRow(), -1);
+    });
+    EXPECT_EQ(eventLog(), (Log{"selection 1", "selection 3", "selection 0", "selection 2", "selection 1"}))
+        << "one event per change; bulk commands one each; clearing none";
+}
+
+TEST_F(RuntimeTest, FinishedEditShowsTheOldTitleToTheHandlerThenTheTypedOne) {
+    run([](Runtime& r) {
+        list().appendRow("a.txt", 0);
+        list().setCell(0, 2, "txt");
+        list().startEdit(0);
+        EXPECT_EQ(r.control(kMain, "超级列表框1").editingRow, 0);
+        eventLog().clear();
+        r.finishEdit(0, "b.doc");
+        EXPECT_EQ(list().cell(0, 0), "b.doc");
+        EXPECT_EQ(list().cell(0, 2), "txt");
+    });
+    EXPECT_EQ(eventLog(), Log{"edited 0 a.txt -> b.doc"});
+}
+
+TEST_F(RuntimeTest, TypingIsNotChoosingAnItem) {
+    run([](Runtime& r) {
+        eventLog().clear();
+        r.typeText(kMain, "组合框1", "*.doc");
+        EXPECT_EQ(main().comboText("组合框1"), "*.doc");
+        EXPECT_EQ(main().currentItem("组合框1"), -1);
+        r.chooseItem(kMain, "组合框1", 2);
+        EXPECT_EQ(main().currentItem("组合框1"), 2);
+        main().setCurrentItem("组合框1", 0);  // the program's own choice fires nothing
+        EXPECT_EQ(main().comboText("组合框1"), "文件文件夹");
+
+        r.typeText(kMain, "编辑框1", "x");
+        main().setText("编辑框1", "x");  // same content: no change
+        main().setText("编辑框1", "y");
+    });
+    EXPECT_EQ(eventLog(), (Log{"组合框1 chosen *.txt", "编辑框1 changed", "编辑框1 changed"}));
+}
+
+TEST_F(RuntimeTest, EditSelectionReplacesAndClamps) {
+    run([](Runtime&) {
+        Form f = main();
+        f.setText("编辑框1", "12:00:00");
+        f.setProperty("编辑框1", kPropSelStart, 3);
+        f.setProperty("编辑框1", kPropSelLength, 2);
+        EXPECT_EQ(f.textProperty("编辑框1", kPropSelText), "00");
+        f.setTextProperty("编辑框1", kPropSelText, "45");
+        EXPECT_EQ(f.text("编辑框1"), "12:45:00");
+        EXPECT_EQ(f.property("编辑框1", kPropSelStart), 5) << "the caret follows the replacement";
+        EXPECT_EQ(f.property("编辑框1", kPropSelLength), 0);
+        f.setProperty("编辑框1", kPropSelStart, 99);
+        f.setProperty("编辑框1", kPropSelLength, 5);
+        EXPECT_EQ(f.property("编辑框1", kPropSelStart), 8);
+        EXPECT_EQ(f.property("编辑框1", kPropSelLength), 0);
+    });
+}
+
+TEST_F(RuntimeTest, OutsideEffectsAreRecordedAndAnswered) {
+    files.addFolder("C:\\d");
+    runtime.answerFileDialog("C:\\d\\names.txt");
+    runtime.answerFileDialog("");
+    runtime.setRunFolder("D:\\prog");
+    run([](Runtime& r) {
+        eventLog().clear();
+        r.pickFolder("C:\\d");
+        main().focus("编辑框1");
+        list().focus();
+        rt::popupMenu(fixture::kMainId, fixture::kEditMenuId);
+        EXPECT_TRUE(rt::openUrl("www.example.com"));
+        rt::shellOpen("C:\\d\\");
+        EXPECT_EQ(rt::runFolder(), "D:\\prog");
+
+        Value dialog = main().ctl("通用对话框1").value();
+        EXPECT_TRUE(asBool(slots().coreCommand(kCmdOpenFileDialog, 1, &dialog)));
+        EXPECT_EQ(main().textProperty("通用对话框1", kPropValue), "C:\\d\\names.txt");
+        EXPECT_FALSE(asBool(slots().coreCommand(kCmdOpenFileDialog, 1, &dialog))) << "cancelled";
+        EXPECT_FALSE(asBool(slots().coreCommand(kCmdOpenFileDialog, 1, &dialog))) << "no answer queued";
+    });
+    EXPECT_EQ(eventLog(), Log{"tree C:\\d"});
+    EXPECT_EQ(runtime.focused(), "0:超级列表框1");
+    EXPECT_EQ(runtime.popups(), std::vector<uint32_t>{fixture::kEditMenuId});
+    EXPECT_EQ(runtime.openedUrls(), Log{"www.example.com"});
+    EXPECT_EQ(runtime.shellOpened(), Log{"C:\\d\\"});
+    EXPECT_EQ(runtime.fileDialogsShown(), 3);
+}
+
+}  // namespace
+}  // namespace vel::headless
