@@ -1,16 +1,234 @@
-// Placeholder bodies until the listing lands; replaced by the file list work.
 #include "filelist/filelist.h"
 
+#include <cstring>
+
+#include "image/datetime.h"
+#include "image/facade.h"
+#include "image/gbk.h"
+#include "image/program.h"
+
 namespace vel::filelist {
-std::string sizeText(int32_t) { return {}; }
-std::string timeStampText(double) { return {}; }
-std::string typeText(const std::string&) { return {}; }
-std::string folderWithSeparator(const std::string& path) { return path; }
-void listFolder(const std::string&) {}
-void refresh() {}
-void selectAll() {}
-void selectNone() {}
-void invertSelection() {}
-void updateCounter() {}
-void renameInPlace(int32_t) {}
+
+namespace {
+
+const char kList[] = "超级列表框1";
+const char kStatus[] = "状态条1";
+const char kTree[] = "目录树1";
+const char kFilterBox[] = "组合框1";
+const char kFilesAndFolders[] = "文件文件夹";
+const char kAllFiles[] = "所有文件";
+
+// The listing runs once per row for up to 100,000 rows: its texts are built
+// in fixed buffers, never through streams or formatted printing.
+constexpr size_t kTextBuffer = 32;
+
+// Writes the decimal text of v at p; returns the end (not terminated).
+char* putDecimal(char* p, int64_t v) {
+    char digits[24];
+    int n = 0;
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) *p++ = '-';
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+char* putTwoDigits(char* p, int32_t v) {
+    if (v >= 0 && v < 10) *p++ = '0';
+    return putDecimal(p, v);
+}
+
+void formatSize(char* out, int32_t bytes) {
+    const char* unit = "B";
+    int64_t n = bytes;
+    if (n >= 1024) {
+        n /= 1024;
+        unit = "KB";
+        if (n >= 1024) {
+            n /= 1024;
+            unit = "MB";
+        }
+    }
+    char* p = putDecimal(out, n);
+    std::strcpy(p, unit);
+}
+
+void formatTimeStamp(char* out, double dateTime) {
+    DateParts t = fromDateTime(dateTime);
+    char* p = putDecimal(out, t.year);
+    *p++ = '-';
+    p = putTwoDigits(p, t.month);
+    *p++ = '-';
+    p = putTwoDigits(p, t.day);
+    *p++ = ' ';
+    p = putTwoDigits(p, t.hour);
+    *p++ = ':';
+    p = putTwoDigits(p, t.minute);
+    *p++ = ':';
+    p = putTwoDigits(p, t.second);
+    *p = '\0';
+}
+
+// Position of the text after the last ".", or null when there is no ".".
+// "." is below the GBK trail-byte range, so a raw search is safe.
+const char* afterLastDot(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    return dot ? dot + 1 : nullptr;
+}
+
+std::string withCount(const char* label, int32_t n) {
+    char buf[kTextBuffer];
+    *putDecimal(buf, n) = '\0';
+    return std::string(label) + buf;
+}
+
+ReportList fileList() { return ReportList(mainForm().ctl(kList)); }
+StatusBar statusBar() { return StatusBar(mainForm().ctl(kStatus)); }
+
+}  // namespace
+
+// ---- texts -------------------------------------------------------------------
+
+std::string sizeText(int32_t bytes) {
+    char buf[kTextBuffer];
+    formatSize(buf, bytes);
+    return buf;
+}
+
+std::string timeStampText(double dateTime) {
+    char buf[kTextBuffer];
+    formatTimeStamp(buf, dateTime);
+    return buf;
+}
+
+std::string typeText(const std::string& name) {
+    const char* type = afterLastDot(name.c_str());
+    return type ? type : "";
+}
+
+std::string folderWithSeparator(const std::string& path) {
+    if (path.empty()) return path;
+    // Walk characters from the start: only then is a 0x5C byte known to be a
+    // "\" of its own rather than the second half of a character.
+    size_t runStart = std::string::npos;
+    for (size_t pos = 0, len; pos < path.size(); pos += len) {
+        len = gbk::charLength(path, pos);
+        if (len == 1 && path[pos] == '\\') {
+            if (runStart == std::string::npos) runStart = pos;
+        } else {
+            runStart = std::string::npos;
+        }
+    }
+    if (runStart == std::string::npos) return path + '\\';
+    return path.substr(0, runStart + 1);
+}
+
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (size_t pos = 0, len; pos < name.size(); pos += len) {
+        len = gbk::charLength(name, pos);
+        unsigned char c = static_cast<unsigned char>(name[pos]);
+        if (len == 1 && (c < 0x20 || std::strchr("\\/:*?\"<>|", c))) return false;
+    }
+    return true;
+}
+
+// ---- listing -----------------------------------------------------------------
+
+void listFolder(const std::string& filter) {
+    Form form = mainForm();
+    ReportList list(form.ctl(kList));
+    list.clear();
+
+    std::string& folder = state().currentFolder;
+    folder = folderWithSeparator(rt::treePath(form.ctl(kTree)));
+
+    // No folder chosen yet: a bare pattern would search the process's own
+    // current folder.
+    if (!folder.empty()) {
+        rt::Finder finder;
+        FoundEntry entry{};
+        char text[kTextBuffer];
+        std::string pattern;
+        pattern.reserve(folder.size() + filter.size() + 4);
+
+        const bool withFolders = filter == kFilesAndFolders;
+        if (withFolders) {
+            pattern.assign(folder).append("*");
+            for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
+                 name = finder.next(kFindFolders, &entry)) {
+                if (name == "." || name == "..") continue;
+                int32_t row = list.appendRow(name.c_str(), 1);
+                list.setCell(row, 2, "文件夹");
+                formatTimeStamp(text, entry.modified);
+                list.setCell(row, 4, text);
+            }
+        }
+
+        const std::string& files = withFolders || filter == kAllFiles ? std::string("*.*") : filter;
+        // A files pattern that reaches into another folder would list names that
+        // the rename operations then look for in the current folder, where a
+        // different file may carry the same name.
+        if (!gbk::hasSeparator(files)) {
+            pattern.assign(folder).append(files);
+            for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty();
+                 name = finder.next(kFindFiles, &entry)) {
+                int32_t row = list.appendRow(name.c_str(), 0);
+                if (const char* type = afterLastDot(name.c_str())) list.setCell(row, 2, type);
+                formatSize(text, entry.size);
+                list.setCell(row, 3, text);
+                formatTimeStamp(text, entry.modified);
+                list.setCell(row, 4, text);
+            }
+        }
+        finder.end();
+    }
+
+    StatusBar(form.ctl(kStatus)).setText(0, withCount("总文件数:", list.rowCount()));
+}
+
+void refresh() { listFolder(mainForm().comboText(kFilterBox)); }
+
+// ---- selection ----------------------------------------------------------------
+// The list does the per-row work in one command each, so a folder of 100,000
+// rows costs one call here, and the counter never recounts rows.
+
+void selectAll() {
+    ReportList list = fileList();
+    list.selectAll();
+    statusBar().setText(1, withCount("被选择数:", list.rowCount()));
+    list.focus();
+}
+
+void selectNone() {
+    fileList().selectNone();
+    statusBar().setText(1, "被选择数:0");
+}
+
+void invertSelection() {
+    ReportList list = fileList();
+    int32_t newlySelected = list.invert();
+    statusBar().setText(1, withCount("被选择数:", newlySelected));
+    list.focus();
+}
+
+void updateCounter() { statusBar().setText(1, withCount("被选择数:", fileList().selectedCount())); }
+
+// ---- in-place rename ---------------------------------------------------------
+
+bool renameInPlace(int32_t row) {
+    ReportList list = fileList();
+    const std::string& folder = state().currentFolder;
+    if (folder.empty() || row < 0 || row >= list.rowCount()) return false;
+    std::string old = list.cell(row, 0);
+    std::string typed = list.editedText();
+    // A typed "\" or ".." would move the file elsewhere, not rename it.
+    if (!isPlainName(old) || !isPlainName(typed)) return false;
+    if (typed == old) return true;
+    return rt::renameFile(folder + old, folder + typed);
+}
+
 }  // namespace vel::filelist

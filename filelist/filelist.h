@@ -10,8 +10,16 @@ namespace vel::filelist {
 // ---- texts (pure) ----
 std::string sizeText(int32_t bytes);            // "1023B", "1KB", "1024MB"
 std::string timeStampText(double dateTime);     // "2006-05-04 09:03:05"
-std::string typeText(const std::string& name);  // text after the last ".", or ""
-std::string folderWithSeparator(const std::string& path);  // exactly one trailing "\"
+// The text after the last ".", or "" when the name has no ".": "a.b.tar.gz"
+// gives "gz", "abc." gives "". A leading dot counts like any other, so
+// ".profile" gives "profile".
+std::string typeText(const std::string& name);
+// Exactly one trailing "\" (a run of them becomes one); a GBK character whose
+// trail byte is 0x5C is not a separator. "" stays "": there is no folder.
+std::string folderWithSeparator(const std::string& path);
+// A name that renames within its folder: not empty, not "." or "..", none of
+// \ / : * ? " < > | and no control characters (GBK-aware).
+bool isPlainName(const std::string& name);
 
 // ---- actions on the main window ----
 void listFolder(const std::string& filter);  // the tree's folder under `filter`
@@ -20,6 +28,9 @@ void selectAll();
 void selectNone();
 void invertSelection();
 void updateCounter();
-void renameInPlace(int32_t row);
+// Renames current folder + the row's old title to current folder + the edited
+// text. Returns false when nothing was renamed (refused name, row out of
+// range, or the file system said no), so the list can keep the old title.
+bool renameInPlace(int32_t row);
 
 }  // namespace vel::filelist

@@ -6,7 +6,7 @@ namespace vel {
 
 namespace {
 // Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's method).
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+constexpr int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
@@ -27,7 +27,7 @@ void civilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
     y = static_cast<int32_t>(yoe + era * 400 + (m <= 2));
 }
 
-const int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
+constexpr int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 }  // namespace
 
 double toDateTime(const DateParts& p) {

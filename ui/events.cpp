@@ -91,9 +91,10 @@ bool listRightClicked(const EventArgs&) {
     return true;
 }
 
+// The row keeps its old title when the rename did not happen: a title that
+// names no file on disk would make later changes act on another file.
 bool listEditFinished(const EventArgs& args) {
-    if (args.count >= 1) filelist::renameInPlace(args.v[0]);
-    return true;
+    return args.count >= 1 && filelist::renameInPlace(args.v[0]);
 }
 
 bool listDoubleClicked(const EventArgs&) {

@@ -874,8 +874,8 @@ void Runtime::finishEdit(int32_t row, const std::string& typed) {
     EventArgs args;
     args.count = 1;
     args.v[0] = row;
-    impl_->fire(list, kEvEditFinished, args);
-    if (impl_->rowValid(list, row)) list.rows[row][0] = typed;
+    // A handler returning false refuses the edit: the row keeps its title.
+    if (impl_->fire(list, kEvEditFinished, args) && impl_->rowValid(list, row)) list.rows[row][0] = typed;
 }
 
 bool Runtime::fire(int windowIndex, const char* name, int32_t event, EventArgs args) {

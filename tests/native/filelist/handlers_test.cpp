@@ -1,0 +1,301 @@
+// The file list's actions on the main window, through the headless runtime
+// over in-memory files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "filelist/filelist.h"
+#include "image/datetime.h"
+#include "image/program.h"
+#include "runtime/headless/headless.h"
+#include "ui/windows.h"
+
+#include "tests/native/filelist/listing_cases.inc"
+
+using namespace vel;
+using vel::headless::ControlState;
+using vel::headless::MemoryFiles;
+using vel::headless::Runtime;
+
+namespace {
+
+const char kList[] = "超级列表框1";
+const char kStatus[] = "状态条1";
+const char kTree[] = "目录树1";
+const char kFolder[] = "C:\\d";
+
+// Computed when called, not at static initialisation: the date conversion's
+// own constants may not be set up yet then.
+double may4() { return toDateTime({2006, 5, 4, 9, 3, 5}); }
+double newYearsEve() { return toDateTime({2006, 12, 31, 23, 59, 59}); }
+
+void addFixture(MemoryFiles& files, const std::string& base) {
+    files.addFolder(base, may4());
+    for (const FixtureEntry& e : kListingFixture) {
+        std::string path = base + "\\" + e.name;
+        if (e.folder)
+            files.addFolder(path, newYearsEve());
+        else
+            files.addFile(path, std::string(static_cast<size_t>(e.size), 'x'), may4());
+    }
+}
+
+ControlState& list(Runtime& rt) { return rt.control(kMainWindow, kList); }
+std::string part(Runtime& rt, size_t i) {
+    const auto& parts = rt.control(kMainWindow, kStatus).parts;
+    return i < parts.size() ? parts[i] : "<none>";
+}
+bool listFocused(Runtime& rt) {
+    std::string f = rt.focused();
+    std::string name = kList;
+    return f.size() >= name.size() && f.compare(f.size() - name.size(), name.size(), name) == 0;
+}
+void listTree(Runtime& rt, const std::string& path, const std::string& filter) {
+    rt.control(kMainWindow, kTree).treePath = path;
+    filelist::listFolder(filter);
+}
+
+// Runs `script` in the program with the fixture folder at C:\d.
+void withProgram(MemoryFiles& files, const std::function<void(Runtime&)>& script) {
+    Runtime rt(files);
+    rt.run(ui::programImage(), script);
+    EXPECT_TRUE(rt.errors().empty()) << "runtime error " << rt.errors().front();
+}
+
+}  // namespace
+
+TEST(ListFolder, EachFilterGivesItsRowsAndCount) {
+    MemoryFiles files;
+    addFixture(files, kFolder);
+    withProgram(files, [](Runtime& rt) {
+        // One run for all filters: each listing must discard the last one's rows.
+        for (const ListingCase& c : kListingCases) {
+            listTree(rt, kFolder, c.filter);
+            EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, c.rows, true), "") << "filter " << c.filter;
+            EXPECT_EQ(part(rt, 0), "总文件数:" + std::to_string(c.rows.size())) << "filter " << c.filter;
+        }
+    });
+}
+
+TEST(ListFolder, TimeColumnFromTheEntry) {
+    MemoryFiles files;
+    addFixture(files, kFolder);
+    withProgram(files, [](Runtime& rt) {
+        listTree(rt, kFolder, "文件文件夹");
+        const auto& rows = list(rt).rows;
+        ASSERT_EQ(rows.size(), 6u);
+        EXPECT_EQ(rows[0][4], "2006-12-31 23:59:59");  // folder a
+        EXPECT_EQ(rows[2][4], "2006-05-04 09:03:05");  // x.txt
+    });
+}
+
+TEST(ListFolder, NameEndingInADotHasNoType) {
+    MemoryFiles files;
+    files.addFolder(kFolder);
+    files.addFile("C:\\d\\abc.", "12");
+    withProgram(files, [](Runtime& rt) {
+        listTree(rt, kFolder, "所有文件");
+        ASSERT_EQ(list(rt).rows.size(), 1u);
+        EXPECT_EQ(list(rt).rows[0][0], "abc.");
+        EXPECT_EQ(list(rt).rows[0][2], "");
+        EXPECT_EQ(list(rt).rows[0][3], "2B");
+    });
+}
+
+TEST(ListFolder, TreePathGivesTheCurrentFolderWithOneSeparator) {
+    MemoryFiles files;
+    addFixture(files, kFolder);
+    files.addFolder("C:\\運");
+    files.addFile("C:\\運\\song.mp3");
+    files.addFile("C:\\運\\b.txt");
+    files.addFile("C:\\運x.txt");  // what a trail byte taken for "\" would find
+    struct Case {
+        const char* tree;
+        const char* folder;
+        size_t rows;
+    } cases[] = {
+        {"C:\\d", "C:\\d\\", 4},
+        {"C:\\d\\", "C:\\d\\", 4},
+        {"C:\\運", "C:\\運\\", 2},
+        {"C:\\運\\", "C:\\運\\", 2},
+        {"", "", 0},  // no folder chosen: nothing is searched
+    };
+    withProgram(files, [&](Runtime& rt) {
+        for (const Case& c : cases) {
+            listTree(rt, c.tree, "所有文件");
+            EXPECT_EQ(state().currentFolder, c.folder) << "tree " << c.tree;
+            EXPECT_EQ(list(rt).rows.size(), c.rows) << "tree " << c.tree;
+            EXPECT_EQ(part(rt, 0), "总文件数:" + std::to_string(c.rows)) << "tree " << c.tree;
+        }
+    });
+}
+
+TEST(ListFolder, EmptyOrMissingFolderShowsZeroAndLeavesTheCounter) {
+    MemoryFiles files;
+    addFixture(files, kFolder);
+    files.addFolder("C:\\empty");
+    withProgram(files, [](Runtime& rt) {
+        for (const char* folder : {"C:\\empty", "C:\\missing"}) {
+            listTree(rt, kFolder, "所有文件");
+            rt.selectRows({0, 1});
+            rt.control(kMainWindow, kStatus).parts.at(1) = "被选择数:2";
+            listTree(rt, folder, "文件文件夹");
+            EXPECT_TRUE(list(rt).rows.empty()) << folder;
+            EXPECT_EQ(part(rt, 0), "总文件数:0") << folder;
+            EXPECT_EQ(part(rt, 1), "被选择数:2") << folder;
+            EXPECT_TRUE(rt.shown().empty()) << folder;
+        }
+    });
+}
+
+TEST(ListFolder, RefreshUsesTheFilterBoxText) {
+    MemoryFiles files;
+    addFixture(files, kFolder);
+    withProgram(files, [](Runtime& rt) {
+        listTree(rt, kFolder, "所有文件");
+        rt.control(kMainWindow, "组合框1").text = "*.txt";
+        filelist::refresh();
+        EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, {{"x.txt", 0, "txt", "5B"}}, true), "");
+    });
+}
+
+// The user's way there: picking a folder lists it with the filter box's text.
+TEST(ListFolder, PickingAFolderListsIt) {
+    MemoryFiles files;
+    addFixture(files, kFolder);
+    withProgram(files, [](Runtime& rt) {
+        rt.chooseItem(kMainWindow, "组合框1", 0);  // "文件文件夹"
+        rt.pickFolder(kFolder);
+        EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, kListingCases[0].rows, true), "");
+        EXPECT_EQ(state().currentFolder, "C:\\d\\");
+    });
+}
+
+TEST(Selection, CommandsSetSelectionCounterAndFocus) {
+    enum Action { kAll, kNone, kInvert };
+    struct Case {
+        const char* name;
+        const char* folder;  // C:\five has five files, C:\empty none
+        std::vector<int32_t> before;
+        Action action;
+        std::vector<char> after;
+        const char* counter;
+        bool focusesList;
+    } cases[] = {
+        {"invert 1 and 3", "C:\\five", {1, 3}, kInvert, {1, 0, 1, 0, 1}, "被选择数:3", true},
+        {"invert none", "C:\\five", {}, kInvert, {1, 1, 1, 1, 1}, "被选择数:5", true},
+        {"invert all", "C:\\five", {0, 1, 2, 3, 4}, kInvert, {0, 0, 0, 0, 0}, "被选择数:0", true},
+        {"all with two", "C:\\five", {0, 4}, kAll, {1, 1, 1, 1, 1}, "被选择数:5", true},
+        {"none with two", "C:\\five", {1, 2}, kNone, {0, 0, 0, 0, 0}, "被选择数:0", false},
+        {"all on empty", "C:\\empty", {}, kAll, {}, "被选择数:0", true},
+        {"invert on empty", "C:\\empty", {}, kInvert, {}, "被选择数:0", true},
+        {"none on empty", "C:\\empty", {}, kNone, {}, "被选择数:0", false},
+    };
+    for (const Case& c : cases) {
+        MemoryFiles files;
+        files.addFolder("C:\\five");
+        for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) files.addFile(std::string("C:\\five\\") + n);
+        files.addFolder("C:\\empty");
+        withProgram(files, [&](Runtime& rt) {
+            listTree(rt, c.folder, "所有文件");
+            rt.selectRows(c.before);
+            mainForm().focus("按钮2");  // as when the button was clicked
+            std::string focusBefore = rt.focused();
+            ASSERT_FALSE(listFocused(rt)) << c.name;
+            switch (c.action) {
+                case kAll: filelist::selectAll(); break;
+                case kNone: filelist::selectNone(); break;
+                case kInvert: filelist::invertSelection(); break;
+            }
+            std::vector<char> selected = list(rt).selected;
+            selected.resize(list(rt).rows.size());
+            EXPECT_EQ(selected, c.after) << c.name;
+            EXPECT_EQ(part(rt, 1), c.counter) << c.name;
+            if (c.focusesList)
+                EXPECT_TRUE(listFocused(rt)) << c.name << ": focus " << rt.focused();
+            else
+                EXPECT_EQ(rt.focused(), focusBefore) << c.name;
+        });
+    }
+}
+
+TEST(Selection, CounterCountsTheSelectedRows) {
+    MemoryFiles files;
+    addFixture(files, kFolder);
+    withProgram(files, [](Runtime& rt) {
+        listTree(rt, kFolder, "所有文件");
+        rt.selectRows({0, 2, 3});
+        rt.control(kMainWindow, kStatus).parts.at(1) = "stale";
+        filelist::updateCounter();
+        EXPECT_EQ(part(rt, 1), "被选择数:3");
+    });
+}
+
+TEST(RenameInPlace, RenamesWithinTheCurrentFolder) {
+    struct Case {
+        const char* typed;
+        bool renamed;
+        const char* gone;    // no longer on disk, "" none
+        const char* exists;  // on disk afterwards
+    } cases[] = {
+        {"b.txt", true, "C:\\d\\a.txt", "C:\\d\\b.txt"},
+        {"b.doc", true, "C:\\d\\a.txt", "C:\\d\\b.doc"},
+        {"運.txt", true, "C:\\d\\a.txt", "C:\\d\\運.txt"},
+        {"a.txt", true, "", "C:\\d\\a.txt"},
+        {"c.txt", false, "", "C:\\d\\a.txt"},  // taken: never replaced
+        {"", false, "", "C:\\d\\a.txt"},
+        {"..\\a.txt", false, "C:\\a.txt", "C:\\d\\a.txt"},  // would move it up
+        {"sub\\a.txt", false, "C:\\d\\sub\\a.txt", "C:\\d\\a.txt"},
+        {"a.txt:s", false, "", "C:\\d\\a.txt"},
+    };
+    for (const Case& c : cases) {
+        MemoryFiles files;
+        files.addFolder(kFolder);
+        files.addFile("C:\\d\\a.txt", "A");
+        files.addFile("C:\\d\\c.txt", "C");
+        files.addFolder("C:\\d\\sub");
+        withProgram(files, [&](Runtime& rt) {
+            listTree(rt, kFolder, "所有文件");
+            ASSERT_EQ(list(rt).rows.at(0).at(0), "a.txt");
+            list(rt).editedText = c.typed;
+            EXPECT_EQ(filelist::renameInPlace(0), c.renamed) << c.typed;
+            EXPECT_TRUE(files.exists(c.exists)) << c.typed;
+            if (*c.gone) {
+                EXPECT_FALSE(files.exists(c.gone)) << c.typed;
+            }
+            std::string data;
+            EXPECT_TRUE(files.read("C:\\d\\c.txt", data) && data == "C") << c.typed;
+            EXPECT_EQ(list(rt).rows.at(0).at(2), "txt") << c.typed;
+        });
+    }
+}
+
+TEST(RenameInPlace, RowOutOfRangeTouchesNothing) {
+    MemoryFiles files;
+    files.addFolder(kFolder);
+    files.addFile("C:\\d\\a.txt");
+    withProgram(files, [&](Runtime& rt) {
+        listTree(rt, kFolder, "所有文件");
+        list(rt).editedText = "b.txt";
+        for (int32_t row : {-1, 1}) EXPECT_FALSE(filelist::renameInPlace(row)) << row;
+        EXPECT_TRUE(files.exists("C:\\d\\a.txt"));
+        EXPECT_FALSE(files.exists("C:\\d\\b.txt"));
+    });
+}
+
+// The user's way: finishing the edit of a row renames the file; the type
+// column keeps its text.
+TEST(RenameInPlace, FinishingTheEditRenamesTheFile) {
+    MemoryFiles files;
+    files.addFolder(kFolder);
+    files.addFile("C:\\d\\a.txt");
+    withProgram(files, [&](Runtime& rt) {
+        listTree(rt, kFolder, "所有文件");
+        rt.finishEdit(0, "b.txt");
+        EXPECT_TRUE(files.exists("C:\\d\\b.txt"));
+        EXPECT_FALSE(files.exists("C:\\d\\a.txt"));
+        EXPECT_EQ(list(rt).rows.at(0).at(2), "txt");
+    });
+}

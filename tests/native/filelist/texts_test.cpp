@@ -1,0 +1,83 @@
+// The file list's texts: sizes, time stamps, types, the folder separator and
+// the names an in-place rename accepts.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "filelist/filelist.h"
+#include "image/datetime.h"
+
+using namespace vel;
+using namespace vel::filelist;
+
+TEST(SizeText, UnitsDropTheFraction) {
+    struct Case {
+        int32_t bytes;
+        const char* want;
+    } cases[] = {
+        {0, "0B"},           {1, "1B"},          {1023, "1023B"},       {1024, "1KB"},
+        {1535, "1KB"},       {1048575, "1023KB"}, {1048576, "1MB"},      {5242880, "5MB"},
+        {1073741824, "1024MB"}, {INT32_MAX, "2047MB"}, {-1, "-1B"},      {-5000, "-5000B"},
+        {INT32_MIN, "-2147483648B"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sizeText(c.bytes), c.want) << "bytes " << c.bytes;
+}
+
+TEST(TimeStampText, TwoDigitsForAllButTheYear) {
+    struct Case {
+        DateParts when;
+        const char* want;
+    } cases[] = {
+        {{2006, 5, 4, 9, 3, 5}, "2006-05-04 09:03:05"},
+        {{2006, 12, 31, 23, 59, 59}, "2006-12-31 23:59:59"},
+        {{2000, 1, 1, 0, 0, 0}, "2000-01-01 00:00:00"},
+        {{1899, 12, 30, 0, 0, 0}, "1899-12-30 00:00:00"},  // what a failed time query gives
+        {{999, 10, 10, 10, 10, 10}, "999-10-10 10:10:10"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(timeStampText(toDateTime(c.when)), c.want) << c.want;
+}
+
+TEST(TypeText, TextAfterTheLastDot) {
+    struct Case {
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"x.txt", "txt"},   {"y", ""},           {"a.b.tar.gz", "gz"}, {"abc.", ""},
+        {".profile", "profile"},  // a leading dot splits like any other
+        {"歌曲.mp3", "mp3"}, {"文件.文本", "文本"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(typeText(c.name), c.want) << c.name;
+}
+
+TEST(FolderWithSeparator, ExactlyOneTrailingBackslash) {
+    struct Case {
+        const char* path;
+        const char* want;
+    } cases[] = {
+        {"C:\\d", "C:\\d\\"},
+        {"C:\\d\\", "C:\\d\\"},
+        {"C:\\d\\\\", "C:\\d\\"},
+        {"C:\\", "C:\\"},
+        {"C:", "C:\\"},
+        // 運 is DF 5C: its trail byte is not a separator.
+        {"C:\\運", "C:\\運\\"},
+        {"C:\\運\\", "C:\\運\\"},
+        {"C:\\乗\\\\", "C:\\乗\\"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(folderWithSeparator(c.path), c.want) << c.path;
+}
+
+TEST(IsPlainName, RefusesNamesThatLeaveTheFolder) {
+    struct Case {
+        const char* name;
+        bool want;
+    } cases[] = {
+        {"b.txt", true},   {"運.txt", true},  {"亅.txt", true},  // trail bytes 5C and 7C
+        {"a b.c.d", true}, {"", false},       {".", false},      {"..", false},
+        {"..\\a.txt", false}, {"sub/a.txt", false}, {"a.txt:s", false}, {"a*", false},
+        {"a?", false},     {"a\"b", false},   {"<a", false},     {"a>", false},
+        {"a|b", false},    {"a\tb", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isPlainName(c.name), c.want) << c.name;
+}
