@@ -138,8 +138,7 @@ private:
 Colour rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 
 Colour mix(Colour top, Colour bottom, float t) {
-    return {top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
-            top.b + (bottom.b - top.b) * t};
+    return {top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t};
 }
 
 std::vector<uint8_t> drawIcon(int size) {

@@ -52,8 +52,7 @@ HMODULE loadInstalled(PathBuffer& path) {
     // One byte short of the buffer: a value stored without its terminator
     // still gets one.
     DWORD size = MAX_PATH - 1;
-    LONG read = RegQueryValueExA(key, kInstallValue, nullptr, nullptr,
-                                 reinterpret_cast<BYTE*>(path), &size);
+    LONG read = RegQueryValueExA(key, kInstallValue, nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size);
     RegCloseKey(key);
     if (read != ERROR_SUCCESS) return nullptr;
     path[size] = '\0';

@@ -2,9 +2,9 @@
 //   FAKE_CORE_GOOD       GetNewSock(1000) hands out a start routine
 //   FAKE_CORE_REFUSES    GetNewSock returns null
 //   FAKE_CORE_NO_ENTRY   there is no GetNewSock
-// Each writes what happens to it, a line at a time, to "<its own path>.log",
-// so a test can tell which copy the stub loaded, what it passed and whether it
-// let go of the library.
+// Each appends what happens to it to the file named by VEL_STUB_LOG, one
+// "<its own path> | <event>" line at a time, so a test can tell which copy the
+// stub loaded, what it passed and whether it let go of the library.
 #include <windows.h>
 
 #include <cstdint>
@@ -17,17 +17,19 @@ namespace {
 
 HMODULE self;
 
-void logLine(const char* line) {
-    char path[MAX_PATH + 8];
-    DWORD length = GetModuleFileNameA(self, path, MAX_PATH);
+void logLine(const char* event) {
+    char logPath[MAX_PATH];
+    DWORD length = GetEnvironmentVariableA("VEL_STUB_LOG", logPath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
-    lstrcatA(path, ".log");
-    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    char line[2 * MAX_PATH + 16];
+    length = GetModuleFileNameA(self, line, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    wsprintfA(line + length, " | %s\n", event);
+    HANDLE file = CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written;
     WriteFile(file, line, lstrlenA(line), &written, nullptr);
-    WriteFile(file, "\n", 1, &written, nullptr);
     CloseHandle(file);
 }
 

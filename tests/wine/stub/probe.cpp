@@ -5,6 +5,4 @@
 #include "launcher/stub.h"
 #include "tests/wine/stub/fake_image.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    ExitProcess(vel::runStub(vel_test::kFakeBanner));
-}
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { ExitProcess(vel::runStub(vel_test::kFakeBanner)); }
