@@ -1,0 +1,148 @@
+// Apply and undo over real folders under Wine (code page 936): the headless
+// windows with the Win32 file services, and the GBK walker against Windows'.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "image/gbk.h"
+#include "runtime/headless/headless.h"
+#include "runtime/win/win32_files.h"
+#include "ui/windows.h"
+
+namespace {
+
+using vel::headless::Runtime;
+using vel::win::widen;
+using Names = std::vector<std::string>;
+
+// A scratch folder with the program's folder "prog" and the listed folder "d"
+// inside; removed with its contents.
+class Scratch {
+public:
+    Scratch() {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        root_ = std::string(temp) + "vel-rename-" + std::to_string(GetCurrentProcessId());
+        removeTree(widen(root_));
+        for (const char* dir : {"", "\\prog", "\\d"}) CreateDirectoryW(widen(root_ + dir).c_str(), nullptr);
+    }
+    ~Scratch() { removeTree(widen(root_)); }
+
+    std::string root() const { return root_; }
+    std::string prog() const { return root_ + "\\prog"; }
+    std::string folder() const { return root_ + "\\d\\"; }
+    std::string recordPath() const { return prog() + "\\更名记录.dat"; }
+
+    void file(const std::string& path) { files.write(path, "x"); }
+    std::string read(const std::string& path) {
+        std::string data;
+        return files.read(path, data) ? data : "<none>";
+    }
+    // The names in the listed folder, sorted.
+    Names names() {
+        Names out;
+        auto search = files.search(folder() + "*", vel::kFindFiles);
+        for (std::string n = search->next(nullptr); !n.empty(); n = search->next(nullptr)) out.push_back(n);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void run(const std::function<void(Runtime&)>& script) {
+        Runtime rt(files);
+        rt.setRunFolder(prog());
+        EXPECT_EQ(rt.run(vel::ui::programImage(), script), 0);
+        EXPECT_TRUE(rt.errors().empty());
+    }
+
+    vel::win::Win32Files files;
+
+private:
+    static void removeTree(const std::wstring& dir) {
+        WIN32_FIND_DATAW d;
+        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &d);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring name = d.cFileName, full = dir + L"\\" + name;
+                if (name == L"." || name == L"..") continue;
+                if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    removeTree(full);
+                else
+                    DeleteFileW(full.c_str());
+            } while (FindNextFileW(h, &d));
+            FindClose(h);
+        }
+        RemoveDirectoryW(dir.c_str());
+    }
+    std::string root_;
+};
+
+TEST(GbkWalker, AgreesWithWindows) {
+    const char* cases[] = {
+        "a運\\b",           // 運 is DF 5C
+        "中文形.txt",       // D6 D0 CE C4 D0 CE
+        "諀|x",             // D5 7C: trail byte "|"
+        "ab\xDF",           // a lead byte with nothing after it
+        "\x81\x40\xFE\xFE",  // the ends of the double-byte range
+    };
+    for (const char* c : cases) {
+        const std::string s = c;
+        std::vector<size_t> ours, windows;
+        for (size_t pos = 0; pos < s.size(); pos += vel::gbk::charLength(s, pos)) ours.push_back(pos);
+        for (const char* p = c; *p; p = CharNextExA(936, p, 0)) windows.push_back(static_cast<size_t>(p - c));
+        EXPECT_EQ(ours, windows) << c;
+    }
+}
+
+TEST(RenameWine, ApplyThenUndoOverARealFolder) {
+    Scratch s;
+    for (const char* name : {"運a.txt", "ba.txt", "運.txt"}) s.file(s.folder() + name);
+    s.run([&s](Runtime& r) {
+        r.pickFolder(s.folder());
+        r.selectRows({0, 1, 2});
+        r.typeText(0, "编辑框1", "a");
+        r.typeText(0, "编辑框2", "x");
+        // The pairs follow the list's rows, in the order the folder gave them.
+        const std::map<std::string, std::string> line = {
+            {"\xDF\x5C" "a.txt", "\xDF\x5C" "a.txt=\xDF\x5C" "x.txt\r\n"},
+            {"ba.txt", "ba.txt=bx.txt\r\n"},
+            {"\xDF\x5C.txt", "\xDF\x5C.txt=\xDF\x5C.txt\r\n"},
+        };
+        std::string expected = s.folder() + "\r\n";
+        for (const auto& row : r.control(0, "超级列表框1").rows) expected += line.at(row[0]);
+        r.answerNext(vel::kIdYes);
+        r.click(0, "按钮4");
+        EXPECT_EQ(s.names(), (Names{"bx.txt", "運.txt", "運x.txt"}));
+        // GBK bytes on disk, CR LF after every line, nothing before or after.
+        EXPECT_EQ(s.read(s.recordPath()), expected);
+
+        r.click(0, "按钮6");
+        EXPECT_EQ(r.shown().size(), 1u);  // the apply's confirmation only
+    });
+    EXPECT_EQ(s.names(), (Names{"ba.txt", "運.txt", "運a.txt"}));
+    EXPECT_EQ(s.read(s.recordPath()), "<none>");
+}
+
+TEST(RenameWine, UndoRenamesOnlyWhatTheRecordRenamed) {
+    Scratch s;
+    // After an apply that renamed 2.txt to 3.txt, then 1.txt to 2.txt.
+    for (const char* name : {"3.txt", "2.txt"}) s.file(s.folder() + name);
+    s.file(s.root() + "\\victim.txt");
+    s.files.write(s.recordPath(), s.folder() + "\r\n2.txt=3.txt\r\n1.txt=2.txt\r\nk.txt=..\\victim.txt\r\n");
+    s.run([&s](Runtime& r) {
+        r.pickFolder(s.folder());
+        r.answerNext(vel::kIdYes);
+        r.click(0, "按钮6");
+    });
+    // 2.txt was still taken when 3.txt would have gone back: a rename never
+    // replaces a file. The line reaching into the parent folder is skipped.
+    EXPECT_EQ(s.names(), (Names{"1.txt", "3.txt"}));
+    EXPECT_TRUE(s.files.exists(s.root() + "\\victim.txt"));
+    EXPECT_EQ(s.read(s.recordPath()), "<none>");
+}
+
+}  // namespace
