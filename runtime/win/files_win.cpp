@@ -1,0 +1,186 @@
+#include "runtime/win/win32_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "image/datetime.h"
+
+namespace vel::win {
+
+namespace {
+
+constexpr UINT kGbk = 936;
+
+// A find or file handle that closes itself.
+class Handle {
+public:
+    Handle(HANDLE h, BOOL(WINAPI* close)(HANDLE)) : h_(h), close_(close) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (valid()) close_(h_);
+    }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+    BOOL(WINAPI* close_)(HANDLE);
+};
+
+double localDateTime(const FILETIME& utc) {
+    FILETIME local;
+    SYSTEMTIME st;
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return 0;
+    DateParts p;
+    p.year = st.wYear;
+    p.month = st.wMonth;
+    p.day = st.wDay;
+    p.hour = st.wHour;
+    p.minute = st.wMinute;
+    p.second = st.wSecond;
+    return toDateTime(p);
+}
+
+bool fileData(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+class Win32Search : public FileSearch {
+public:
+    Win32Search(const std::string& pattern, uint32_t filter) : filter_(filter) {
+        std::wstring wide = widen(pattern);
+        // The basic, large-fetch search skips the 8.3 names and reads the folder
+        // in big gulps; systems before Windows 7 refuse it, so fall back there.
+        find_ = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_LARGE_FETCH);
+        if (find_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
+            find_ = FindFirstFileExW(wide.c_str(), FindExInfoStandard, &data_, FindExSearchNameMatch, nullptr, 0);
+        pending_ = find_ != INVALID_HANDLE_VALUE;
+    }
+    Win32Search(const Win32Search&) = delete;
+    Win32Search& operator=(const Win32Search&) = delete;
+    ~Win32Search() override {
+        if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
+    }
+
+    std::string next(FoundEntry* entry) override {
+        while (pending_) {
+            bool folder = (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            bool wanted = filter_ == kFindFolders ? folder : !folder;
+            if (wanted) {
+                std::string name = narrow(data_.cFileName);
+                if (entry) {
+                    entry->size = static_cast<int32_t>(data_.nFileSizeLow);
+                    entry->modified = localDateTime(data_.ftLastWriteTime);
+                    entry->attributes = data_.dwFileAttributes;
+                }
+                advance();
+                return name;
+            }
+            advance();
+        }
+        return "";
+    }
+
+private:
+    void advance() { pending_ = FindNextFileW(find_, &data_) != 0; }
+
+    uint32_t filter_;
+    HANDLE find_ = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW data_{};
+    bool pending_ = false;
+};
+
+}  // namespace
+
+std::wstring widen(const std::string& gbk) {
+    if (gbk.empty()) return {};
+    int n = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), &out[0], n);
+    return out;
+}
+
+std::string narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    // No best fit: a best-fit look-alike could name a different, existing file.
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int n = WideCharToMultiByte(kGbk, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(kGbk, flags, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+bool Win32Files::exists(const std::string& path) {
+    return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32Files::rename(const std::string& from, const std::string& to) {
+    return MoveFileW(widen(from).c_str(), widen(to).c_str()) != 0;
+}
+
+bool Win32Files::remove(const std::string& path) { return DeleteFileW(widen(path).c_str()) != 0; }
+
+bool Win32Files::read(const std::string& path, std::string& data) {
+    data.clear();
+    Handle file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                CloseHandle);
+    if (!file.valid()) return false;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+            data.clear();
+            return false;
+        }
+        if (got == 0) return true;
+        data.append(buffer, got);
+    }
+}
+
+bool Win32Files::write(const std::string& path, const std::string& data) {
+    Handle file(
+        CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+        CloseHandle);
+    if (!file.valid()) return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
+        DWORD wrote = 0;
+        if (!WriteFile(file.get(), data.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
+        done += wrote;
+    }
+    return true;
+}
+
+bool Win32Files::replace(const std::string& from, const std::string& to) {
+    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+double Win32Files::modified(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return fileData(path, data) ? localDateTime(data.ftLastWriteTime) : 0;
+}
+
+int32_t Win32Files::size(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return fileData(path, data) ? static_cast<int32_t>(data.nFileSizeLow) : -1;
+}
+
+int32_t Win32Files::attributes(const std::string& path) {
+    DWORD a = GetFileAttributesW(widen(path).c_str());
+    return a == INVALID_FILE_ATTRIBUTES ? -1 : static_cast<int32_t>(a);
+}
+
+bool Win32Files::setAttributes(const std::string& path, uint32_t attributes) {
+    return SetFileAttributesW(widen(path).c_str(), attributes) != 0;
+}
+
+std::unique_ptr<FileSearch> Win32Files::search(const std::string& pattern, uint32_t filter) {
+    return std::make_unique<Win32Search>(pattern, filter);
+}
+
+}  // namespace vel::win

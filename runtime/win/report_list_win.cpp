@@ -1,0 +1,754 @@
+// The report list: a virtual (owner-data) list view whose rows and selection
+// live in this object, so that a folder of 100,000 entries costs no Win32
+// call per row.
+//
+// Selection. The list view is told that the selected state is ours
+// (LVM_SETCALLBACKMASK with LVIS_SELECTED): it asks for it when it paints and
+// never keeps it. A byte per row and a running count are the whole model, so
+// the bulk commands are a pass over a byte array plus one repaint, and the
+// count is O(1). The list view no longer selects anything itself, so the
+// mouse and keyboard selection (click, Ctrl, Shift, arrows, Space) is done
+// here in the list's window procedure; the list view keeps the focused row.
+// Selection messages that reach the window from outside (LVM_SETITEMSTATE,
+// LVM_GETSELECTEDCOUNT, LVM_GETNEXTITEM) are answered from the model too.
+//
+// Rows. Cell texts lie end to end in one buffer, a cell being its place and
+// length there, so a row costs no allocation of its own and emptying the list
+// is immediate. Appending a row only grows the arrays; the list view learns
+// the new count when it is next asked anything (every message to it passes
+// here first) or when a message posted at the first change arrives.
+#include "runtime/win/control.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "image/facade.h"
+#include "runtime/win/runtime.h"
+
+namespace vel::win {
+
+namespace {
+
+constexpr UINT kGbk = 936;
+// Posted to the list when deferred work waits: the item count, a repaint, a
+// selection event.
+constexpr UINT kCatchUp = WM_APP + 0x3A1;
+constexpr UINT_PTR kSubclassId = 0x52455054;  // "REPT"
+constexpr UINT_PTR kEditTimer = 0x45444954;   // "EDIT"
+#ifndef LVM_CANCELEDITLABEL
+constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
+#endif
+
+int32_t argInt(uint32_t argc, const Value* args, uint32_t i) {
+    return i < argc ? static_cast<int32_t>(static_cast<uint32_t>(args[i].low)) : 0;
+}
+bool argBool(uint32_t argc, const Value* args, uint32_t i) {
+    return i < argc && static_cast<uint32_t>(args[i].low) != 0;
+}
+const char* argText(uint32_t argc, const Value* args, uint32_t i) {
+    const char* p = i < argc ? reinterpret_cast<const char*>(args[i].low) : nullptr;
+    return p ? p : "";
+}
+
+// A cell's text: a place in the list's text buffer.
+struct Text {
+    const char* data;
+    size_t size;
+    std::string str() const { return std::string(data, size); }
+};
+
+// Where a cell's text lies in the list's text buffer.
+struct CellPlace {
+    uint32_t offset, size;
+};
+
+// GBK into a fixed UTF-16 buffer, cut to fit.
+void copyText(Text s, wchar_t* out, int room) {
+    if (!out || room <= 0) return;
+    int n = s.size == 0 ? 0 : MultiByteToWideChar(kGbk, 0, s.data, static_cast<int>(s.size), out, room - 1);
+    if (n == 0 && s.size != 0) {
+        std::wstring w = widen(s.str());
+        n = static_cast<int>(std::min<size_t>(w.size(), static_cast<size_t>(room - 1)));
+        std::memcpy(out, w.data(), static_cast<size_t>(n) * sizeof(wchar_t));
+    }
+    out[n] = L'\0';
+}
+
+void copyText(Text s, char* out, int room) {
+    if (!out || room <= 0) return;
+    size_t n = std::min<size_t>(s.size, static_cast<size_t>(room - 1));
+    // Never cut a character in two.
+    size_t keep = 0;
+    for (size_t i = 0; i < n;) {
+        size_t len = (static_cast<unsigned char>(s.data[i]) >= 0x81 && i + 1 < s.size) ? 2 : 1;
+        if (i + len > n) break;
+        i += len;
+        keep = i;
+    }
+    std::memcpy(out, s.data, keep);
+    out[keep] = '\0';
+}
+
+// ---- the two row pictures, drawn here -----------------------------------------------
+
+// 16 by 16 pictures as text: '.' transparent, other letters index the palette.
+const char* const kFilePicture[16] = {
+    "..kkkkkkkkk.....", "..kwwwwwwwkk....", "..kwwwwwwwkgk...", "..kwwwwwwwkkkk..",
+    "..kwwwwwwwwwwk..", "..kwgggggggwwk..", "..kwwwwwwwwwwk..", "..kwgggggggwwk..",
+    "..kwwwwwwwwwwk..", "..kwgggggggwwk..", "..kwwwwwwwwwwk..", "..kwgggggggwwk..",
+    "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..", "..kkkkkkkkkkkk..", "................",
+};
+const char* const kFolderPicture[16] = {
+    "................", "................", ".ddddd..........", "dyyyyyd.........",
+    "dyyyyyydddddddd.", "dyyyyyyyyyyyyyd.", "dllllllllllllld.", "dlyyyyyyyyyyyyd.",
+    "dlyyyyyyyyyyyyd.", "dlyyyyyyyyyyyyd.", "dlyyyyyyyyyyyyd.", "dlyyyyyyyyyyyyd.",
+    "dlyyyyyyyyyyyyd.", "ddddddddddddddd.", "................", "................",
+};
+
+uint32_t paletteColour(char c) {  // 0xAARRGGBB, as a 32-bit DIB stores it
+    switch (c) {
+        case 'k': return 0xFF606060;
+        case 'w': return 0xFFFFFFFF;
+        case 'g': return 0xFFA0A0A0;
+        case 'd': return 0xFFB08020;
+        case 'y': return 0xFFF8D868;
+        case 'l': return 0xFFFFF0B0;
+        default: return 0;
+    }
+}
+
+void addPicture(HIMAGELIST list, const char* const rows[16]) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = 16;
+    bi.bmiHeader.biHeight = -16;  // top-down, as the pictures are written
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP colour = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    // Monochrome mask: a set bit is transparent. Rows are word-aligned.
+    BYTE maskBits[16 * 2] = {};
+    if (colour && bits) {
+        auto* px = static_cast<uint32_t*>(bits);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint32_t c = paletteColour(rows[y][x]);
+                px[y * 16 + x] = c;
+                if (c == 0) maskBits[y * 2 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+    }
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits);
+    ImageList_Add(list, colour, mask);
+    if (colour) DeleteObject(colour);
+    if (mask) DeleteObject(mask);
+}
+
+HIMAGELIST rowPictures() {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+    if (list) {
+        addPicture(list, kFilePicture);    // image 0: a file
+        addPicture(list, kFolderPicture);  // image 1: a folder
+    }
+    return list;
+}
+
+// ---- the control ------------------------------------------------------------------------
+
+class ReportList : public Control {
+public:
+    ReportList(BuiltWindow& owner, const ControlDef& def)
+        : Control(owner, def), columns_(std::max<int32_t>(1, def.itemCount)) {}
+
+    ~ReportList() override {
+        if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, listProc, kSubclassId);
+        if (pictures_) ImageList_Destroy(pictures_);
+    }
+
+    void create(HWND parent) override {
+        const RECT& r = bounds();
+        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                      LVS_EDITLABELS | LVS_SHAREIMAGELISTS;
+        hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId())),
+                                nullptr, nullptr);
+        if (!hwnd_) return;
+        SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        SendMessageW(hwnd_, LVM_SETCALLBACKMASK, LVIS_SELECTED, 0);
+        pictures_ = rowPictures();
+        SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures_));
+        for (int32_t i = 0; i < columns_; ++i) {
+            std::wstring title = widen(i < def_.itemCount && def_.items && def_.items[i] ? def_.items[i] : "");
+            LVCOLUMNW col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+            col.cx = def_.widths && i < def_.itemCount ? def_.widths[i] : 100;
+            col.pszText = &title[0];
+            col.iSubItem = i;
+            SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
+        }
+        SetWindowSubclass(hwnd_, listProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    }
+
+    Value read(uint32_t property) override {
+        switch (property) {
+            case kPropCurrentRow: return integer(focus_);
+            case kPropEditedText: return newText(editedText_);
+            default: return Control::read(property);
+        }
+    }
+
+    void write(uint32_t property, const Value& v) override {
+        switch (property) {
+            case kPropCurrentRow: {
+                int32_t row = static_cast<int32_t>(static_cast<uint32_t>(v.low));
+                if (row >= 0 && row < rowCount()) setFocusRow(row, false);
+                break;
+            }
+            case kPropEditedText: editedText_ = textOf(v); break;
+            default: Control::write(property, v);
+        }
+    }
+
+    Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
+        if (library != kLibUiExt) return Value{};
+        int32_t row = argInt(argc, args, 1);
+        switch (command) {
+            case kListClear: clear(); return Value{};
+            case kListAppendRow: return integer(appendRow(argText(argc, args, 1), argInt(argc, args, 2)));
+            case kListSetCell: setCell(row, argInt(argc, args, 2), argText(argc, args, 3)); return Value{};
+            case kListCell: {
+                int32_t column = argInt(argc, args, 2);
+                return newText(validCell(row, column) ? cell(row, column).str() : std::string());
+            }
+            case kListRowCount: return integer(rowCount());
+            case kListIsSelected: return logical(validRow(row) && selected_[row]);
+            case kListSetSelected:
+                if (validRow(row) && setRow(row, argBool(argc, args, 2))) {
+                    // A relisting may reselect thousands of rows one by one: one
+                    // repaint and one event for all of them, when the loop next runs.
+                    repaintPending_ = true;
+                    eventPending_ = true;
+                    schedule();
+                }
+                return Value{};
+            case kListSelectedRows: return selectedRows();
+            case kListSelectedCount: return integer(selectedCount_);
+            case kListSelectAll: bulk([](uint8_t) { return uint8_t{1}; }); return Value{};
+            case kListSelectNone: bulk([](uint8_t) { return uint8_t{0}; }); return Value{};
+            case kListInvert: {
+                int32_t newly = rowCount() - selectedCount_;
+                bulk([](uint8_t was) { return static_cast<uint8_t>(was ^ 1); });
+                return integer(newly);
+            }
+            case kListStartEdit: startEdit(row); return Value{};
+            default: return Value{};
+        }
+    }
+
+    bool onNotify(NMHDR* hdr, LRESULT& result) override {
+        switch (hdr->code) {
+            case LVN_GETDISPINFOW: fillItem(reinterpret_cast<NMLVDISPINFOW*>(hdr)->item); return true;
+            case LVN_GETDISPINFOA: fillItem(reinterpret_cast<NMLVDISPINFOA*>(hdr)->item); return true;
+            case LVN_ITEMCHANGED: focusChanged(*reinterpret_cast<NMLISTVIEW*>(hdr)); return true;
+            case LVN_ODFINDITEMW:
+            case LVN_ODFINDITEMA:
+                result = findItem(reinterpret_cast<NMLVFINDITEMW*>(hdr), hdr->code == LVN_ODFINDITEMW);
+                return true;
+            case LVN_BEGINLABELEDITW:
+            case LVN_BEGINLABELEDITA:
+                KillTimer(hwnd_, kEditTimer);
+                editing_ = true;
+                result = FALSE;
+                return true;
+            case LVN_ENDLABELEDITW: {
+                editing_ = false;
+                const LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(hdr)->item;
+                result = item.pszText ? editFinished(item.iItem, narrow(item.pszText)) : FALSE;
+                return true;
+            }
+            case LVN_ENDLABELEDITA: {
+                editing_ = false;
+                const LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(hdr)->item;
+                result = item.pszText ? editFinished(item.iItem, item.pszText) : FALSE;
+                return true;
+            }
+            case NM_RCLICK:
+                fire(kEvRightClicked);
+                result = 0;
+                return true;
+            default: return false;
+        }
+    }
+
+private:
+    // ---- rows ----
+
+    int32_t rowCount() const { return static_cast<int32_t>(images_.size()); }
+    bool validRow(int32_t row) const { return row >= 0 && row < rowCount(); }
+    bool validCell(int32_t row, int32_t column) const { return validRow(row) && column >= 0 && column < columns_; }
+    CellPlace& cellAt(int32_t row, int32_t column) {
+        return cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+    }
+    Text cell(int32_t row, int32_t column) {
+        const CellPlace& p = cellAt(row, column);
+        return p.size ? Text{text_.data() + p.offset, p.size} : Text{"", 0};
+    }
+    void putCell(int32_t row, int32_t column, const char* s, size_t size) {
+        CellPlace& p = cellAt(row, column);
+        unused_ += p.size;
+        p = CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(size)};
+        text_.insert(text_.end(), s, s + size);
+        // Texts rewritten again and again (previews) leave old bytes behind.
+        if (unused_ > (size_t{1} << 20) && unused_ > text_.size() / 2) compact();
+    }
+    void compact() {
+        std::vector<char> live;
+        live.reserve(text_.size() - unused_);
+        for (CellPlace& p : cells_) {
+            uint32_t at = static_cast<uint32_t>(live.size());
+            live.insert(live.end(), text_.begin() + p.offset, text_.begin() + p.offset + p.size);
+            p.offset = at;
+        }
+        text_.swap(live);
+        unused_ = 0;
+    }
+
+    void clear() {
+        if (editing_) SendMessageW(hwnd_, LVM_CANCELEDITLABEL, 0, 0);
+        KillTimer(hwnd_, kEditTimer);
+        cells_.clear();
+        text_.clear();
+        unused_ = 0;
+        images_.clear();
+        selected_.clear();
+        selectedCount_ = 0;
+        anchor_ = focus_ = -1;
+        // A listing starts from the top, as a list emptied row by row would.
+        restart_ = true;
+        schedule();
+    }
+
+    int32_t appendRow(const char* title, int32_t image) {
+        size_t size = std::strlen(title);
+        cells_.push_back(CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(size)});
+        cells_.resize(cells_.size() + static_cast<size_t>(columns_ - 1), CellPlace{0, 0});
+        text_.insert(text_.end(), title, title + size);
+        images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
+        selected_.push_back(0);
+        schedule();
+        return rowCount() - 1;
+    }
+
+    void setCell(int32_t row, int32_t column, const char* text) {
+        if (!validCell(row, column)) return;
+        putCell(row, column, text, std::strlen(text));
+        // Rows the list view already shows are repainted once, later; new ones
+        // are painted when it learns the count.
+        if (row < shownCount_ && !restart_) {
+            repaintPending_ = true;
+            schedule();
+        }
+    }
+
+    // The list view's item count catches up with the rows.
+    void catchUpCount() {
+        if (!hwnd_ || (shownCount_ == rowCount() && !restart_)) return;
+        bool restart = restart_;
+        restart_ = false;
+        shownCount_ = rowCount();
+        if (restart) SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
+        SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(shownCount_), LVSICF_NOSCROLL);
+    }
+
+    void schedule() {
+        if (posted_ || !hwnd_) return;
+        posted_ = PostMessageW(hwnd_, kCatchUp, 0, 0) != 0;
+    }
+
+    void catchUp() {
+        posted_ = false;
+        catchUpCount();
+        if (repaintPending_) {
+            repaintPending_ = false;
+            InvalidateRect(hwnd_, nullptr, FALSE);
+        }
+        if (eventPending_) {
+            eventPending_ = false;
+            fire(kEvSelectionChanged);
+        }
+    }
+
+    template <typename Item>
+    void fillItem(Item& item) {
+        int32_t row = item.iItem;
+        bool known = validRow(row);
+        if (item.mask & LVIF_TEXT) {
+            Text s = known && item.iSubItem >= 0 && item.iSubItem < columns_ ? cell(row, item.iSubItem) : Text{"", 0};
+            copyText(s, item.pszText, item.cchTextMax);
+        }
+        if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = known ? images_[row] : 0;
+        if ((item.mask & LVIF_STATE) && (item.stateMask & LVIS_SELECTED)) {
+            item.state &= ~LVIS_SELECTED;
+            if (known && selected_[row]) item.state |= LVIS_SELECTED;
+        }
+    }
+
+    // Type-ahead: the next row whose title starts with the typed text.
+    LRESULT findItem(NMLVFINDITEMW* find, bool wide) {
+        const LVFINDINFOW& info = find->lvfi;
+        if (!(info.flags & (LVFI_STRING | LVFI_PARTIAL)) || !info.psz || rowCount() == 0) return -1;
+        std::wstring typed = wide ? std::wstring(info.psz) : widen(reinterpret_cast<const char*>(info.psz));
+        if (typed.empty()) return -1;
+        bool partial = (info.flags & LVFI_PARTIAL) != 0;
+        int32_t n = rowCount();
+        int32_t start = find->iStart < 0 || find->iStart >= n ? 0 : find->iStart;
+        int32_t span = (info.flags & LVFI_WRAP) ? n : n - start;
+        for (int32_t k = 0; k < span; ++k) {
+            int32_t row = (start + k) % n;
+            std::wstring title = widen(cell(row, 0).str());
+            if (partial && title.size() > typed.size()) title.resize(typed.size());
+            if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, title.c_str(), -1, typed.c_str(), -1) ==
+                CSTR_EQUAL) {
+                // The list view then moves the focus there; the selection follows it.
+                if (selectOnly(row)) {
+                    repaintPending_ = eventPending_ = true;
+                    schedule();
+                }
+                anchor_ = row;
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    // ---- selection model ----
+
+    bool setRow(int32_t row, bool on) {
+        uint8_t want = on ? 1 : 0;
+        if (selected_[row] == want) return false;
+        selected_[row] = want;
+        selectedCount_ += on ? 1 : -1;
+        return true;
+    }
+
+    bool clearAll() {
+        if (selectedCount_ == 0) return false;
+        std::fill(selected_.begin(), selected_.end(), uint8_t{0});
+        selectedCount_ = 0;
+        return true;
+    }
+
+    bool selectOnly(int32_t row) {
+        bool changed = false;
+        if (selectedCount_ != 1 || !selected_[row]) changed = clearAll();
+        return setRow(row, true) || changed;
+    }
+
+    bool selectRange(int32_t a, int32_t b) {
+        if (a > b) std::swap(a, b);
+        bool changed = false;
+        for (int32_t r = a; r <= b; ++r) changed = setRow(r, true) || changed;
+        return changed;
+    }
+
+    // Select all, none, invert: one pass, one repaint, one event.
+    template <typename Rule>
+    void bulk(Rule rule) {
+        int32_t count = 0;
+        bool changed = false;
+        for (uint8_t& s : selected_) {
+            uint8_t now = rule(s);
+            changed = changed || now != s;
+            s = now;
+            count += now;
+        }
+        selectedCount_ = count;
+        if (!changed) return;
+        if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+        fire(kEvSelectionChanged);
+    }
+
+    Value selectedRows() const {
+        int32_t k = selectedCount_;
+        auto* block = static_cast<int32_t*>(allocate(static_cast<uint32_t>(8 + 4 * static_cast<size_t>(k))));
+        block[0] = 1;
+        block[1] = 4 * k;
+        int32_t* out = block + 2;
+        const uint8_t* base = selected_.data();
+        const uint8_t* end = base + selected_.size();
+        for (const uint8_t* p = base; p < end && k > 0; ++p) {
+            p = static_cast<const uint8_t*>(std::memchr(p, 1, static_cast<size_t>(end - p)));
+            if (!p) break;
+            *out++ = static_cast<int32_t>(p - base);
+            --k;
+        }
+        return Value{reinterpret_cast<uintptr_t>(block), 0, kByteArray};
+    }
+
+    void setFocusRow(int32_t row, bool scroll) {
+        catchUpCount();
+        LVITEMW item{};
+        item.stateMask = LVIS_FOCUSED;
+        item.state = LVIS_FOCUSED;
+        ++quiet_;
+        SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        if (scroll) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        --quiet_;
+        focus_ = row;
+    }
+
+    // The list view reports its focused row; the selection bits of its
+    // notifications are not its own to report and are ignored.
+    void focusChanged(const NMLISTVIEW& nm) {
+        if (!(nm.uChanged & LVIF_STATE) || !((nm.uOldState ^ nm.uNewState) & LVIS_FOCUSED)) return;
+        int32_t before = focus_;
+        if (nm.uNewState & LVIS_FOCUSED)
+            focus_ = nm.iItem;
+        else if (nm.iItem == -1 || nm.iItem == focus_)
+            focus_ = -1;
+        if (focus_ != before && quiet_ == 0) fire(kEvSelectionChanged);
+    }
+
+    // ---- user input ----
+
+    // Mouse buttons: what a list view with multiple selection does, on the model.
+    void pressed(UINT msg, WPARAM keys, LPARAM at) {
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        int32_t row = static_cast<int32_t>(SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        if (!validRow(row)) row = -1;
+        bool ctrl = (keys & MK_CONTROL) != 0, shift = (keys & MK_SHIFT) != 0;
+        bool hadFocus = GetFocus() == hwnd_;
+        // A click on the title of the one selected, focused row edits it, once
+        // the time for a double click has passed.
+        bool armEdit = msg == WM_LBUTTONDOWN && !ctrl && !shift && hadFocus && row >= 0 && row == focus_ &&
+                       selected_[row] && selectedCount_ == 1 && (hit.flags & LVHT_ONITEMLABEL);
+        if (!hadFocus) SetFocus(hwnd_);
+
+        int32_t focusBefore = focus_;
+        bool changed = false;
+        if (row < 0) {
+            if (!ctrl && !shift) changed = clearAll();
+        } else if (msg == WM_RBUTTONDOWN) {
+            // A right click keeps a selection it lands in.
+            if (!selected_[row]) {
+                changed = selectOnly(row);
+                anchor_ = row;
+            }
+        } else if (shift) {
+            int32_t from = anchor_ >= 0 && anchor_ < rowCount() ? anchor_ : (focus_ >= 0 ? focus_ : row);
+            anchor_ = from;
+            if (!ctrl) changed = clearAll();
+            changed = selectRange(from, row) || changed;
+        } else if (ctrl) {
+            changed = setRow(row, !selected_[row]);
+            anchor_ = row;
+        } else {
+            changed = selectOnly(row);
+            anchor_ = row;
+        }
+        if (row >= 0 && row != focus_) setFocusRow(row, true);
+        if (changed) InvalidateRect(hwnd_, nullptr, FALSE);
+        if (changed || focus_ != focusBefore) fire(kEvSelectionChanged);
+
+        KillTimer(hwnd_, kEditTimer);
+        if (armEdit) {
+            editRow_ = row;
+            SetTimer(hwnd_, kEditTimer, GetDoubleClickTime(), nullptr);
+        }
+    }
+
+    // Navigation keys move the focused row; without Ctrl the selection follows,
+    // with Shift it spans from the anchor. Returns false for other keys.
+    bool keyPressed(WPARAM key) {
+        int32_t n = rowCount();
+        bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+        if (ctrl && key == 'A') {
+            bulk([](uint8_t) { return uint8_t{1}; });
+            return true;
+        }
+        int32_t cur = focus_;
+        int32_t page = std::max<int32_t>(1, static_cast<int32_t>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0)));
+        int32_t to;
+        switch (key) {
+            case VK_UP: to = cur < 0 ? 0 : cur - 1; break;
+            case VK_DOWN: to = cur < 0 ? 0 : cur + 1; break;
+            case VK_PRIOR: to = cur < 0 ? 0 : cur - page; break;
+            case VK_NEXT: to = cur < 0 ? 0 : cur + page; break;
+            case VK_HOME: to = 0; break;
+            case VK_END: to = n - 1; break;
+            case VK_SPACE: to = cur; break;
+            default: return false;
+        }
+        if (n == 0) return true;
+        to = std::clamp(to, 0, n - 1);
+        int32_t focusBefore = focus_;
+        bool changed = false;
+        if (key == VK_SPACE && ctrl) {
+            changed = setRow(to, !selected_[to]);
+            anchor_ = to;
+        } else if (shift) {
+            int32_t from = anchor_ >= 0 && anchor_ < n ? anchor_ : (cur >= 0 ? cur : to);
+            anchor_ = from;
+            if (!ctrl) changed = clearAll();
+            changed = selectRange(from, to) || changed;
+        } else if (!ctrl || key == VK_SPACE) {
+            changed = selectOnly(to);
+            anchor_ = to;
+        }
+        setFocusRow(to, true);
+        if (changed) InvalidateRect(hwnd_, nullptr, FALSE);
+        if (changed || focus_ != focusBefore) fire(kEvSelectionChanged);
+        return true;
+    }
+
+    // LVM_SETITEMSTATE from anyone: the selected bit is the model's; the rest
+    // (focus) goes on to the list view.
+    LRESULT setItemState(HWND h, WPARAM index, LVITEMW* item, UINT msg) {
+        if (!item) return FALSE;
+        int32_t row = static_cast<int32_t>(index);
+        if (item->stateMask & LVIS_SELECTED) {
+            bool on = (item->state & LVIS_SELECTED) != 0;
+            if (row == -1) {
+                bulk([on](uint8_t) { return static_cast<uint8_t>(on ? 1 : 0); });
+            } else if (validRow(row) && setRow(row, on)) {
+                InvalidateRect(hwnd_, nullptr, FALSE);
+                fire(kEvSelectionChanged);
+            } else if (!validRow(row)) {
+                return FALSE;
+            }
+        }
+        UINT rest = item->stateMask & ~LVIS_SELECTED;
+        if (rest == 0) return TRUE;
+        LVITEMW copy = *item;
+        copy.stateMask = rest;
+        return DefSubclassProc(h, msg, index, reinterpret_cast<LPARAM>(&copy));
+    }
+
+    LRESULT nextItem(HWND h, WPARAM start, LPARAM flags) {
+        UINT want = static_cast<UINT>(flags);
+        if ((want & ~(LVNI_SELECTED | LVNI_FOCUSED)) != 0 || want == 0)
+            return DefSubclassProc(h, LVM_GETNEXTITEM, start, flags);
+        int32_t n = rowCount();
+        if (want == LVNI_FOCUSED) return focus_ > static_cast<int32_t>(start) ? focus_ : -1;
+        for (int32_t r = static_cast<int32_t>(start) + 1; r < n; ++r) {
+            if ((want & LVNI_FOCUSED) && r != focus_) continue;
+            if ((want & LVNI_SELECTED) && !selected_[r]) continue;
+            return r;
+        }
+        return -1;
+    }
+
+    void startEdit(int32_t row) {
+        if (!validRow(row) || !hwnd_) return;
+        catchUpCount();
+        SetFocus(hwnd_);
+        SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        SendMessageW(hwnd_, LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
+    }
+
+    // The handler sees the old title in column 0 and the typed one in the
+    // edited-text property; the row shows the typed text unless it refuses.
+    BOOL editFinished(int32_t row, const std::string& typed) {
+        if (!validRow(row)) return FALSE;
+        editedText_ = typed;
+        EventArgs args;
+        args.count = 1;
+        args.v[0] = row;
+        bool accept = fire(kEvEditFinished, args);
+        if (!accept || !validRow(row)) return FALSE;
+        putCell(row, 0, typed.data(), typed.size());
+        SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(row), static_cast<LPARAM>(row));
+        return TRUE;
+    }
+
+    static LRESULT CALLBACK listProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+        auto* self = reinterpret_cast<ReportList*>(ref);
+        if (msg == WM_NCDESTROY) {
+            RemoveWindowSubclass(h, listProc, kSubclassId);
+            self->hwnd_ = nullptr;
+            return DefSubclassProc(h, msg, wp, lp);
+        }
+        try {
+            return self->handle(h, msg, wp, lp);
+        } catch (...) {
+            return 0;
+        }
+    }
+
+    LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        // Whatever the list view is asked, it first learns the row count.
+        if (msg != WM_DESTROY && msg != LVM_SETITEMCOUNT) catchUpCount();
+        switch (msg) {
+            case kCatchUp: catchUp(); return 0;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+                pressed(msg, wp, lp);
+                // The right button goes on for the list view's context click.
+                if (msg == WM_RBUTTONDOWN) break;
+                return 0;
+            case WM_LBUTTONDBLCLK: pressed(msg, wp, lp); break;  // the list view reports the double click
+            case WM_KEYDOWN:
+                if (keyPressed(wp)) {
+                    spaceDown_ = wp == VK_SPACE;
+                    return 0;
+                }
+                break;
+            case WM_CHAR:
+                // The space that selected is not the start of a type-ahead.
+                if (spaceDown_ && wp == L' ') {
+                    spaceDown_ = false;
+                    return 0;
+                }
+                break;
+            case WM_TIMER:
+                if (wp == kEditTimer) {
+                    KillTimer(h, kEditTimer);
+                    if (validRow(editRow_) && editRow_ == focus_ && selected_[editRow_]) startEdit(editRow_);
+                    return 0;
+                }
+                break;
+            case LVM_SETITEMSTATE: return setItemState(h, wp, reinterpret_cast<LVITEMW*>(lp), msg);
+            case LVM_GETSELECTEDCOUNT: return selectedCount_;
+            case LVM_GETNEXTITEM: return nextItem(h, wp, lp);
+            default: break;
+        }
+        return DefSubclassProc(h, msg, wp, lp);
+    }
+
+    int32_t columns_;
+    std::vector<CellPlace> cells_;  // row after row, columns_ cells each
+    std::vector<char> text_;
+    size_t unused_ = 0;              // bytes of text_ that no cell refers to any more
+    std::vector<uint8_t> images_;    // 0 file, 1 folder
+    std::vector<uint8_t> selected_;  // 1 selected
+    int32_t selectedCount_ = 0;
+    int32_t anchor_ = -1;  // where a Shift range starts
+    int32_t focus_ = -1;   // the current row, as the list view has it
+    std::string editedText_;
+    int32_t editRow_ = -1;
+    bool editing_ = false;
+    bool spaceDown_ = false;
+
+    int32_t shownCount_ = 0;  // the item count the list view knows
+    bool restart_ = false;    // emptied since: scroll back to the top
+    bool posted_ = false;
+    bool repaintPending_ = false;
+    bool eventPending_ = false;
+    int quiet_ = 0;  // inside our own focus change: no event from its notification
+    HIMAGELIST pictures_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> makeReportList(BuiltWindow& owner, const ControlDef& def) {
+    return std::make_unique<ReportList>(owner, def);
+}
+
+}  // namespace vel::win

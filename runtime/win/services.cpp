@@ -1,0 +1,254 @@
+// The service slots the program calls: errors, commands, properties, the end,
+// the message loop, window loading and the auxiliary services.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "image/datetime.h"
+#include "image/facade.h"
+#include "runtime/win/control.h"
+#include "runtime/win/runtime.h"
+#include "runtime/win/window.h"
+
+namespace vel::win {
+
+namespace {
+
+using Cleanup = void(VEL_CALL*)();
+Cleanup g_cleanup = nullptr;
+
+std::map<int32_t, std::unique_ptr<FileSearch>> g_searches;
+int32_t g_nextSearch = 1;
+
+bool isControl(const Value& v) { return v.type != kOmitted && v.type < 0x80000000u; }
+
+std::wstring errorText(int32_t error) {
+    switch (error) {
+        case kErrIndexAbove: return L"运行时错误 1: 数组下标超出上界";
+        case kErrIndexBelow: return L"运行时错误 4: 数组下标小于 1";
+        case kErrStackUnbalanced: return L"运行时错误 6: 调用外部函数后堆栈不平衡";
+        default: return L"运行时错误 " + std::to_wstring(error);
+    }
+}
+
+std::wstring mainCaption() {
+    const ProgramImage* image = loadedImage();
+    if (image && image->windowCount > 0 && image->windows[0] && image->windows[0]->caption)
+        return widen(image->windows[0]->caption);
+    return L"Vellorin";
+}
+
+// A byte array block {1, count, bytes...} of our allocator.
+Value byteArray(const std::string& data) {
+    auto* block = static_cast<int32_t*>(allocate(static_cast<uint32_t>(8 + data.size())));
+    block[0] = 1;
+    block[1] = static_cast<int32_t>(data.size());
+    if (!data.empty()) std::memcpy(block + 2, data.data(), data.size());
+    return Value{reinterpret_cast<uintptr_t>(block), 0, kByteArray};
+}
+
+std::string bytesOf(const Value& v) {
+    const auto* block = reinterpret_cast<const int32_t*>(v.low);
+    if (!block || block[0] != 1 || block[1] <= 0) return {};
+    return std::string(reinterpret_cast<const char*>(block + 2), static_cast<size_t>(block[1]));
+}
+
+Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && args ? args[i] : Value{}; }
+
+// ---- slots ---------------------------------------------------------------------------------
+
+void VEL_CALL raiseError(int32_t error) {
+    host().messageBox(programOwner(), errorText(error), L"Vellorin", MB_ICONERROR | MB_OK);
+    runCleanup();
+    host().exit(-1);
+}
+
+Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc, const Value* args) {
+    Value first = arg(argc, args, 0);
+    if (isControl(first)) {
+        Control* c = findControl(static_cast<uint32_t>(first.low), first.high);
+        return c ? c->command(library, command, argc, args) : Value{};
+    }
+    if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
+    if (library == kLibShell && command == kShellOpen) return logical(shellOpen(textOf(first)));
+    // Mail and MP3 commands are not served yet: they answer false/empty.
+    return Value{};
+}
+
+Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
+    Value a = arg(argc, args, 0), b = arg(argc, args, 1), c = arg(argc, args, 2);
+    switch (command) {
+        case kCmdMessageBox: {
+            std::wstring caption = b.type == kOmitted ? mainCaption() : widen(textOf(b));
+            UINT flags = c.type == kOmitted ? MB_OK : static_cast<UINT>(asInt(c));
+            return integer(host().messageBox(programOwner(), widen(textOf(a)), caption, flags));
+        }
+        case kCmdFileExists: return logical(files().exists(textOf(a)));
+        case kCmdRenameFile: return logical(files().rename(textOf(a), textOf(b)));
+        case kCmdDeleteFile: return logical(files().remove(textOf(a)));
+        case kCmdReadFile: {
+            std::string data;
+            files().read(textOf(a), data);
+            return byteArray(data);
+        }
+        case kCmdWriteFile: return logical(files().write(textOf(a), bytesOf(b)));
+        case kCmdReplaceFile: return logical(files().replace(textOf(a), textOf(b)));
+        case kCmdFileTime: return dateTime(files().modified(textOf(a)));
+        case kCmdFileSize: return integer(files().size(textOf(a)));
+        case kCmdRunFolder: return newText(narrow(runFolder()));
+        case kCmdShowModal:
+            if (const WindowDef* def = windowDef(static_cast<uint32_t>(asInt(a)))) showModal(*def);
+            return Value{};
+        case kCmdCloseWindow:
+            if (BuiltWindow* w = findWindow(static_cast<uint32_t>(asInt(a)))) w->close();
+            return Value{};
+        case kCmdSetFocus: {
+            BuiltWindow* w = findWindow(static_cast<uint32_t>(a.low));
+            if (!w) return Value{};
+            Control* ctl = w->control(a.high);
+            HWND target = ctl ? ctl->hwnd() : (a.high == w->def().id ? w->hwnd() : nullptr);
+            if (target) SetFocus(target);
+            return Value{};
+        }
+        case kCmdPopupMenu: {
+            BuiltWindow* w = findWindow(static_cast<uint32_t>(asInt(a)));
+            HMENU menu = w ? w->menuHolding(static_cast<uint32_t>(asInt(b))) : nullptr;
+            if (!menu) return Value{};
+            POINT at;
+            GetCursorPos(&at);
+            TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, w->hwnd(), nullptr);
+            return Value{};
+        }
+        case kCmdNow: {
+            SYSTEMTIME st;
+            GetLocalTime(&st);
+            DateParts p;
+            p.year = st.wYear;
+            p.month = st.wMonth;
+            p.day = st.wDay;
+            p.hour = st.wHour;
+            p.minute = st.wMinute;
+            p.second = st.wSecond;
+            return dateTime(toDateTime(p));
+        }
+        case kCmdSetAttributes: return logical(files().setAttributes(textOf(a), static_cast<uint32_t>(asInt(b))));
+        case kCmdGetAttributes: return integer(files().attributes(textOf(a)));
+        case kCmdOpenFileDialog: {
+            Control* ctl = isControl(a) ? findControl(static_cast<uint32_t>(a.low), a.high) : nullptr;
+            return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, argc, args) : logical(false);
+        }
+        default: return Value{};
+    }
+}
+
+Value VEL_CALL readProperty(uint32_t window, uint32_t control, uint32_t property, int32_t) {
+    BuiltWindow* w = findWindow(window);
+    return w ? w->readProperty(control, property) : Value{};
+}
+
+void VEL_CALL writeProperty(uint32_t window, uint32_t control, uint32_t property, int32_t, Value v) {
+    if (BuiltWindow* w = findWindow(window)) w->writeProperty(control, property, v);
+}
+
+void VEL_CALL endProgram(int32_t code) {
+    runCleanup();
+    host().exit(code);
+}
+
+int32_t VEL_CALL runMessageLoop(int32_t) { return messageLoop(); }
+
+void VEL_CALL loadWindow(uint32_t window) {
+    if (const WindowDef* def = windowDef(window)) openWindow(*def);
+}
+
+Value find(uint32_t argc, const Value* args) {
+    Value pattern = arg(argc, args, 0);
+    uint32_t filter = static_cast<uint32_t>(asInt(arg(argc, args, 1)));
+    auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 2).low);
+    auto* entry = reinterpret_cast<FoundEntry*>(arg(argc, args, 3).low);
+    if (!state) return newText("");
+    if (pattern.type != kOmitted) {
+        g_searches.erase(*state);
+        *state = g_nextSearch++;
+        g_searches[*state] = files().search(textOf(pattern), filter);
+    }
+    auto it = g_searches.find(*state);
+    if (it == g_searches.end()) return newText("");
+    std::string name = it->second->next(entry);
+    if (name.empty()) {
+        // Exhausted: the handle goes at once, whether or not the caller ends it.
+        g_searches.erase(it);
+        *state = 0;
+    }
+    return newText(name);
+}
+
+Value VEL_CALL auxiliary(uint32_t subCode, uint32_t argc, const Value* args) {
+    switch (subCode) {
+        case kAuxFind: return find(argc, args);
+        case kAuxEndFind:
+            if (auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 0).low)) {
+                g_searches.erase(*state);
+                *state = 0;
+            }
+            return Value{};
+        case kAuxPrepareList:
+            prepareList(static_cast<uint32_t>(asInt(arg(argc, args, 0))),
+                        reinterpret_cast<int32_t**>(arg(argc, args, 1).low));
+            return Value{};
+        case kAuxRegisterCleanup: g_cleanup = reinterpret_cast<Cleanup>(arg(argc, args, 0).low); return Value{};
+        default: return Value{};
+    }
+}
+
+}  // namespace
+
+void runCleanup() {
+    // Taken first: a runtime error inside the clean-up must not run it again.
+    Cleanup routine = g_cleanup;
+    g_cleanup = nullptr;
+    if (routine) routine();
+}
+
+std::wstring addressWithScheme(const std::string& address) {
+    std::wstring w = widen(address);
+    bool scheme = w.find(L"://") != std::wstring::npos || _wcsnicmp(w.c_str(), L"mailto:", 7) == 0;
+    return scheme ? w : L"http://" + w;
+}
+
+bool openAddress(const std::string& address) {
+    if (address.empty()) return false;
+    std::wstring target = addressWithScheme(address);
+    auto r = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(programOwner(), L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return r > 32;
+}
+
+bool shellOpen(const std::string& path) {
+    if (path.empty()) return false;
+    auto r = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(programOwner(), L"open", widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return r > 32;
+}
+
+void fillSlots(ServiceSlots& s) {
+    s.raiseError = raiseError;
+    s.callExternal = callExternal;
+    s.libraryCommand = libraryCommand;
+    s.coreCommand = coreCommand;
+    s.readProperty = readProperty;
+    s.writeProperty = writeProperty;
+    s.allocate = allocate;
+    s.resize = resize;
+    s.release = release;
+    s.endProgram = endProgram;
+    s.messageLoop = runMessageLoop;
+    s.loadWindow = loadWindow;
+    s.auxiliary = auxiliary;
+}
+
+}  // namespace vel::win

@@ -1,0 +1,32 @@
+// The file services with real Win32 semantics: wide-character APIs behind GBK
+// paths, converted with code page 936 named (never the ANSI code page, which
+// need not be 936 on the user's machine).
+#pragma once
+
+#include <string>
+
+#include "runtime/files.h"
+
+namespace vel::win {
+
+class Win32Files : public Files {
+public:
+    bool exists(const std::string& path) override;
+    bool rename(const std::string& from, const std::string& to) override;
+    bool remove(const std::string& path) override;
+    bool read(const std::string& path, std::string& data) override;
+    bool write(const std::string& path, const std::string& data) override;
+    bool replace(const std::string& from, const std::string& to) override;
+    double modified(const std::string& path) override;
+    int32_t size(const std::string& path) override;
+    int32_t attributes(const std::string& path) override;
+    bool setAttributes(const std::string& path, uint32_t attributes) override;
+    std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) override;
+};
+
+// GBK <-> UTF-16. A character that GBK cannot spell narrows to "?", which no
+// file name may hold, so such a name can never be mistaken for another file.
+std::wstring widen(const std::string& gbk);
+std::string narrow(const std::wstring& wide);
+
+}  // namespace vel::win

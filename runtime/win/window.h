@@ -1,0 +1,119 @@
+// A top-level window built from its WindowDef: the window, its menu bar, its
+// controls in table order, and the routing of messages to them. Also the
+// program's set of open windows, the message loops and modal display.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "image/contract.h"
+#include "runtime/win/control.h"
+
+namespace vel::win {
+
+class BuiltWindow {
+public:
+    BuiltWindow(const WindowDef& def, HWND owner, bool modal);
+    ~BuiltWindow();
+    BuiltWindow(const BuiltWindow&) = delete;
+    BuiltWindow& operator=(const BuiltWindow&) = delete;
+
+    // Creates the window, its menu bar and its controls, not yet shown.
+    bool build();
+    // Shows the window, then runs its created event.
+    void showAndAnnounce();
+
+    HWND hwnd() const { return hwnd_; }
+    bool alive() const { return hwnd_ != nullptr; }
+    bool modal() const { return modal_; }
+    // True once every control exists: events run only from then on.
+    bool ready() const { return ready_; }
+    const WindowDef& def() const { return def_; }
+    HACCEL accelerators() const { return accelerators_; }
+    HFONT font() const { return font_; }
+
+    Control* control(uint32_t id) const;
+    Control* controlOf(HWND h) const;
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+    // Shows each control exactly when it, its containers and (inside a tab
+    // box) its page are visible.
+    void updateVisibility();
+    bool shownInside(const Control& c) const;
+
+    // Moves the keyboard focus to the next (+1) or previous (-1) control that
+    // takes it, in the definition's order.
+    void moveFocus(int step);
+
+    // The bar menu (or sub-menu) that holds menu item `item`; the menu
+    // itself when `item` is a menu on the bar.
+    HMENU menuHolding(uint32_t item) const;
+
+    Value readProperty(uint32_t control, uint32_t property);
+    void writeProperty(uint32_t control, uint32_t property, const Value& v);
+
+    // Destroys the window; a modal one gives the input back to its owner first.
+    void close();
+
+    // Kept while a message or handler of this window is on the stack, so the
+    // object outlives a handler that closes its own window.
+    int busy = 0;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    void buildMenu();
+    void createControls();
+    bool runMenuItem(int index);
+    bool takesTab(const Control& c) const;
+    HFONT fontFor(const ControlDef& d);
+
+    const WindowDef& def_;
+    HWND owner_;
+    bool modal_;
+    HWND hwnd_ = nullptr;
+    bool ready_ = false;
+    HMENU bar_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    HFONT font_ = nullptr;
+    std::map<const FontDef*, HFONT> fonts_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::map<uint32_t, HMENU> menus_;     // menu item id -> the menu holding it
+    std::map<uint32_t, HMENU> submenus_;  // menu on the bar -> its own menu
+    HWND lastFocus_ = nullptr;
+};
+
+struct BusyGuard {
+    explicit BusyGuard(BuiltWindow& w) : w_(w) { ++w_.busy; }
+    ~BusyGuard() { --w_.busy; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+    BuiltWindow& w_;
+};
+
+// Runs the handler bound to `event` in `events`; true when there is none or
+// it allows the default handling. No exception leaves it.
+bool runHandler(const EventBinding* events, int32_t count, int32_t event, const EventArgs& args);
+
+// ---- the program's windows ---------------------------------------------------------
+BuiltWindow* findWindow(uint32_t id);  // the open window of that definition
+BuiltWindow* windowOf(HWND topLevel);
+Control* findControl(uint32_t window, uint32_t control);
+// The window a message box or dialog belongs to: the program's active
+// window, else its newest enabled one; null when none is open.
+HWND programOwner();
+// The first window loaded is the main one: closing it ends the message loop.
+BuiltWindow* openWindow(const WindowDef& def);
+// Builds the window afresh, disables its owner, runs its created event and
+// returns when it has been closed.
+void showModal(const WindowDef& def);
+int32_t messageLoop();
+// Frees windows that have been destroyed and have no handler running.
+void collectClosedWindows();
+// The default font of every control without a font of its own.
+HFONT defaultFont();
+
+}  // namespace vel::win
