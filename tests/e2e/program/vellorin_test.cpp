@@ -1,0 +1,345 @@
+// vellorin.exe as a user meets it: each test copies the program and
+// corelib.lbr into a fresh folder (so the rename record beside the program is
+// the test's own), builds a fixture folder on C:, starts the program, drives
+// its main window by window messages and checks what the controls show and
+// what happened on disk. Every test ends the program through "退出".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "harness.h"
+
+namespace vel::e2e {
+namespace {
+
+const wchar_t kTitle[] = L"Vellorin文件批量更名 V1.0.1";
+const wchar_t kRecordName[] = L"更名记录.dat";
+
+struct Entry {
+    std::wstring name;
+    std::string content;  // a folder when "/"
+};
+
+std::vector<std::wstring> sorted(std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The program's own text form of a name (code page 936).
+std::string gbk(const std::wstring& s) {
+    int n = WideCharToMultiByte(936, 0, s.c_str(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(936, 0, s.c_str(), static_cast<int>(s.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
+// "2006-05-04 09:03:05": the shape of a time stamp text.
+bool isTimeStamp(const std::wstring& s) {
+    const wchar_t shape[] = L"dddd-dd-dd dd:dd:dd";
+    if (s.size() != 19) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (shape[i] == L'd' ? !std::iswdigit(s[i]) : s[i] != shape[i]) return false;
+    return true;
+}
+
+class VellorinTest : public ::testing::Test {
+protected:
+    // The fixture folder's entries, made before the program starts.
+    virtual std::vector<Entry> entries() const { return {}; }
+
+    void SetUp() override {
+        std::wstring exe = windowsPath(environment(L"VEL_E2E_PROGRAM"));
+        std::wstring core = windowsPath(environment(L"VEL_E2E_CORELIB"));
+        ASSERT_FALSE(exe.empty() || core.empty()) << "VEL_E2E_PROGRAM and VEL_E2E_CORELIB name the program";
+        ASSERT_TRUE(CopyFileW(exe.c_str(), (programFolder_.path() + L"\\vellorin.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(core.c_str(), (programFolder_.path() + L"\\corelib.lbr").c_str(), FALSE));
+
+        fixture_ = L"C:\\vel-e2e\\" + fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        removeTree(fixture_);
+        ASSERT_TRUE(makeFolders(fixture_));
+        for (const Entry& e : entries()) {
+            std::wstring path = fixture_ + L"\\" + e.name;
+            ASSERT_TRUE(e.content == "/" ? makeFolders(path) : writeFile(path, e.content));
+        }
+
+        program_ = std::make_unique<Program>(programFolder_.path() + L"\\vellorin.exe", programFolder_.path());
+        ASSERT_TRUE(program_->running()) << "CreateProcess error " << program_->startError();
+        main_ = program_->waitWindow(kTitle, 30000);
+        ASSERT_NE(main_, nullptr) << "no main window";
+        list_ = findAt(main_, L"SysListView32", 208, 0);
+        tree_ = findAt(main_, L"SysTreeView32", 0, 0);
+        filter_ = findAt(main_, L"ComboBox", 686, 357);
+        status_ = findClass(main_, L"msctls_statusbar32");
+        ASSERT_NE(list_, nullptr) << "file list at (208, 0)";
+        ASSERT_NE(tree_, nullptr) << "folder tree at (0, 0)";
+        ASSERT_NE(filter_, nullptr) << "filter at (686, 357)";
+        ASSERT_NE(status_, nullptr) << "status bar";
+    }
+
+    void TearDown() override {
+        if (program_ && program_->running() && main_ && chooseMenu(main_, L"退出")) program_->waitExit();
+        program_.reset();  // ends it if it is still there
+        removeTree(fixture_);
+    }
+
+    HWND button(const wchar_t* caption) const { return findByText(main_, L"Button", caption); }
+    HWND labelled(const wchar_t* caption) const { return findByText(main_, L"", caption); }
+    std::wstring part(int i) const { return statusText(status_, i); }
+    ListView list() const { return ListView(list_); }
+    std::vector<std::wstring> names() const { return sorted(list().column(0)); }
+    std::wstring record() const { return programFolder_.path() + L"\\" + kRecordName; }
+
+    // Picks the fixture folder in the tree, as a click there would, and waits
+    // for its listing.
+    void openFixture(int rows) {
+        ASSERT_TRUE(selectTreePath(tree_, fixture_)) << "no tree path to " << testing::PrintToString(fixture_);
+        std::wstring total = L"总文件数:" + std::to_wstring(rows);
+        ASSERT_TRUE(waitFor([&] { return list().count() == rows && part(0) == total; }))
+            << list().count() << " rows, part 0 shows " << testing::PrintToString(part(0));
+    }
+
+    TempFolder programFolder_{L"vel-e2e-program"};
+    std::wstring fixture_;
+    std::unique_ptr<Program> program_;
+    HWND main_ = nullptr, list_ = nullptr, tree_ = nullptr, filter_ = nullptr, status_ = nullptr;
+};
+
+// Captions of the change-type radios, in page order, and for each a control
+// that only its page holds.
+struct ChangeType {
+    const wchar_t* radio;
+    const wchar_t* pageControl;
+};
+const ChangeType kChangeTypes[] = {
+    {L"替换字符", L"导入文件名列表"}, {L"大小写修改", L"主文件名部分"}, {L"属性修改", L"设置属性"},
+    {L"批量序号", L"序号类型:"},      {L"插入/删除", L"插入字符"},      {L"mp3更名", L"命名规则"},
+};
+
+using StartTest = VellorinTest;
+
+TEST_F(StartTest, MainWindowShowsItsStartState) {
+    RECT r{};
+    GetWindowRect(main_, &r);
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right - r.left, 800);
+    EXPECT_EQ(r.bottom - r.top, 600);
+
+    for (size_t i = 0; i < std::size(kChangeTypes); ++i) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kChangeTypes[i].radio)));
+        HWND radio = button(kChangeTypes[i].radio);
+        ASSERT_NE(radio, nullptr);
+        EXPECT_EQ(checked(radio), i == 0) << "only the first change type is checked";
+    }
+    HWND pageZero = labelled(kChangeTypes[0].pageControl);
+    ASSERT_NE(pageZero, nullptr);
+    EXPECT_TRUE(IsWindowVisible(pageZero)) << "page 0 shows";
+    EXPECT_EQ(text(filter_), L"所有文件");
+
+    std::vector<std::wstring> headers;
+    for (int i = 0; i < 6; ++i) headers.push_back(list().header(i));
+    EXPECT_EQ(headers, (std::vector<std::wstring>{L"原名称", L"新名称", L"类型", L"大小", L"修改时间", L""}));
+
+    std::vector<int> parts = statusParts(status_);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0], 100);
+    EXPECT_EQ(parts[1], 200);
+    EXPECT_EQ(part(0).rfind(L"总文件数", 0), 0u) << testing::PrintToString(part(0));
+    EXPECT_EQ(part(1), L"选中文件数") << "no selection event yet";
+    EXPECT_EQ(part(2), L"信息");
+
+    EXPECT_TRUE(screenshot(main_, L"main"));
+}
+
+TEST_F(StartTest, EachChangeTypeShowsItsOwnPage) {
+    std::vector<HWND> pageControls;
+    for (const ChangeType& type : kChangeTypes) {
+        pageControls.push_back(labelled(type.pageControl));
+        ASSERT_NE(pageControls.back(), nullptr) << testing::PrintToString(std::wstring(type.pageControl));
+    }
+    auto showsOnly = [&](size_t page) {
+        for (size_t i = 0; i < pageControls.size(); ++i)
+            EXPECT_EQ(IsWindowVisible(pageControls[i]) != 0, i == page)
+                << testing::PrintToString(std::wstring(kChangeTypes[i].pageControl));
+    };
+    for (size_t page = 0; page < std::size(kChangeTypes); ++page) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kChangeTypes[page].radio)));
+        HWND radio = button(kChangeTypes[page].radio);
+        ASSERT_TRUE(click(radio));
+        EXPECT_TRUE(checked(radio));
+        showsOnly(page);
+    }
+    EXPECT_EQ(text(filter_), L"*.mp3") << "choosing mp3更名 sets the filter";
+
+    // Back to the first type: its page again, the filter stays.
+    SCOPED_TRACE("替换字符 again");
+    ASSERT_TRUE(click(button(kChangeTypes[0].radio)));
+    showsOnly(0);
+    EXPECT_EQ(text(filter_), L"*.mp3");
+}
+
+TEST_F(StartTest, AboutWindowIsModalAndItsOkClosesOnlyIt) {
+    ASSERT_TRUE(chooseMenu(main_, L"关于"));
+    HWND about = program_->waitWindow(L"关于");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !IsWindowEnabled(main_); }))
+        << "the main window waits while the about window shows";
+    HWND ok = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (ok = findByText(about, L"Button", L"确定")) != nullptr; }));
+    EXPECT_NE(findByText(about, L"", kTitle), nullptr);
+    ASSERT_TRUE(click(ok));
+    EXPECT_TRUE(program_->waitWindowGone(about));
+    EXPECT_TRUE(waitFor([&] { return IsWindowEnabled(main_) != 0; }));
+    EXPECT_TRUE(program_->running());
+    EXPECT_EQ(program_->window(kTitle), main_);
+}
+
+TEST_F(StartTest, ExitMenuEndsTheProgramWithCodeZero) {
+    ASSERT_TRUE(chooseMenu(main_, L"退出"));
+    ASSERT_TRUE(program_->waitExit());
+    EXPECT_EQ(program_->exitCode(), 0u);
+}
+
+// A folder of files of known sizes, one with a GBK name whose second byte is
+// "\" (乗 is 81 5C), and a sub-folder.
+class ListingTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"a.txt", "hello"}, {L"b.txt", ""}, {L"乗報.txt", std::string(2048, 'x')}, {L"c.jpg", "j"},
+                {L"子目录", "/"}, {L"子目录\\inner.txt", "i"}};
+    }
+};
+
+TEST_F(ListingTest, ListsTheChosenFolderWithTypesSizesAndTimes) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    ASSERT_EQ(names(), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.jpg", L"乗報.txt"}));
+    struct Row {
+        const wchar_t* name;
+        const wchar_t* type;
+        const wchar_t* size;
+    } rows[] = {{L"a.txt", L"txt", L"5B"}, {L"b.txt", L"txt", L"0B"}, {L"乗報.txt", L"txt", L"2KB"}, {L"c.jpg", L"jpg", L"1B"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
+        int i = list().rowOf(row.name);
+        EXPECT_EQ(list().cell(i, 1), L"");
+        EXPECT_EQ(list().cell(i, 2), row.type);
+        EXPECT_EQ(list().cell(i, 3), row.size);
+        EXPECT_TRUE(isTimeStamp(list().cell(i, 4))) << testing::PrintToString(list().cell(i, 4));
+    }
+}
+
+TEST_F(ListingTest, ChoosingAFilterListsAgain) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    struct Case {
+        const wchar_t* filter;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {L"*.txt", {L"a.txt", L"b.txt", L"乗報.txt"}},
+        {L"文件文件夹", {L"a.txt", L"b.txt", L"c.jpg", L"乗報.txt", L"子目录"}},
+        {L"*.wmv", {}},
+        {L"所有文件", {L"a.txt", L"b.txt", L"c.jpg", L"乗報.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.filter)));
+        ASSERT_TRUE(chooseComboItem(filter_, c.filter));
+        std::wstring total = L"总文件数:" + std::to_wstring(c.names.size());
+        EXPECT_TRUE(waitFor([&] { return names() == c.names && part(0) == total; }))
+            << testing::PrintToString(list().column(0)) << " " << testing::PrintToString(part(0));
+    }
+    // Folder rows come first, typed and without a size.
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_TRUE(waitFor([&] { return list().count() == 5; }));
+    EXPECT_EQ(list().cell(0, 0), L"子目录");
+    EXPECT_EQ(list().cell(0, 2), L"文件夹");
+    EXPECT_EQ(list().cell(0, 3), L"");
+}
+
+TEST_F(ListingTest, SelectAllCountsEveryRowAndFocusesTheList) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    list().select(1);
+    ASSERT_TRUE(click(button(L"全选")));
+    EXPECT_TRUE(waitFor([&] { return part(1) == L"被选择数:4"; })) << testing::PrintToString(part(1));
+    EXPECT_EQ(list().selectedCount(), 4);
+    EXPECT_EQ(focusOf(main_), list_);
+}
+
+// Two of four files are renamed by replacing "a" with "xy"; 乗 (81 5C)
+// must come through as one character.
+class RenameTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"a.txt", "1"}, {L"b.txt", "2"}, {L"乗a.txt", "3"}, {L"keep.log", "4"}};
+    }
+};
+
+TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
+    const std::vector<std::wstring> before = {L"a.txt", L"b.txt", L"keep.log", L"乗a.txt"};
+    const std::vector<std::wstring> after = {L"b.txt", L"keep.log", L"xy.txt", L"乗xy.txt"};
+    ASSERT_EQ(folderNames(fixture_), before);
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    int plain = list().rowOf(L"a.txt"), wide = list().rowOf(L"乗a.txt");
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(wide, 0);
+    ASSERT_TRUE(list().select(plain));
+    ASSERT_TRUE(list().select(wide));
+    EXPECT_TRUE(waitFor([&] { return part(1) == L"被选择数:2"; })) << testing::PrintToString(part(1));
+
+    // The two boxes of page 0 stand left and right of the label "替换为".
+    HWND label = labelled(L"替换为");
+    HWND search = findNear(main_, label, L"Edit", 63 - 200, 43 - 40);
+    HWND replacement = findNear(main_, label, L"Edit", 240 - 200, 42 - 40);
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(replacement, nullptr);
+    ASSERT_TRUE(setText(search, L"a"));
+    ASSERT_TRUE(setText(replacement, L"xy"));
+
+    std::vector<std::wstring> previewed(4);
+    previewed[plain] = L"xy.txt";
+    previewed[wide] = L"乗xy.txt";
+    ASSERT_TRUE(click(button(L"效果预览")));
+    EXPECT_EQ(list().column(1), previewed);
+    EXPECT_EQ(focusOf(main_), list_) << "the preview hands the focus to the list";
+    EXPECT_EQ(folderNames(fixture_), before) << "a preview renames nothing";
+
+    {
+        SCOPED_TRACE("apply answered No");
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
+        ASSERT_TRUE(answer(box, IDNO));
+        ASSERT_TRUE(program_->waitWindowGone(box.box));
+        EXPECT_EQ(folderNames(fixture_), before);
+        EXPECT_EQ(list().column(1), previewed);
+    }
+
+    std::vector<int> selected = list().selectedRows();
+    ASSERT_EQ(selected, (std::vector<int>{std::min(plain, wide), std::max(plain, wide)}));
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+        << testing::PrintToString(folderNames(fixture_));
+    EXPECT_TRUE(waitFor([&] { return names() == after; })) << "listed again: " << testing::PrintToString(names());
+    EXPECT_EQ(list().column(1), std::vector<std::wstring>(4)) << "a new listing has no new names";
+    EXPECT_EQ(list().selectedRows(), selected) << "the same positions are selected again";
+    EXPECT_EQ(focusOf(main_), list_);
+
+    // The record beside the program: the folder, then each pair in row order.
+    std::string folderLine = gbk(fixture_) + "\\\r\n";
+    std::string plainPair = "a.txt=xy.txt\r\n", widePair = "乗a.txt=乗xy.txt\r\n";
+    EXPECT_EQ(readFile(record()), folderLine + (plain < wide ? plainPair + widePair : widePair + plainPair));
+
+    // Undo after a run in this session asks nothing.
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
+        << testing::PrintToString(folderNames(fixture_)) << " box: " << testing::PrintToString(messageBox(program_->pid()).text);
+    EXPECT_TRUE(waitFor([&] { return names() == before; })) << testing::PrintToString(names());
+    EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
+    EXPECT_FALSE(exists(record())) << "undo consumes the record";
+}
+
+}  // namespace
+}  // namespace vel::e2e
