@@ -357,22 +357,13 @@ public:
         if (property != kPropValue) return Control::read(property);
         SYSTEMTIME st{};
         if (SendMessageW(hwnd_, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return dateTime(0);
-        DateParts p;
-        p.year = st.wYear;
-        p.month = st.wMonth;
-        p.day = st.wDay;
+        DateParts p = partsOf(st);
+        p.hour = p.minute = p.second = 0;
         return dateTime(toDateTime(p));  // the date only: the time of day comes from elsewhere
     }
     void write(uint32_t property, const Value& v) override {
         if (property != kPropValue) return Control::write(property, v);
-        DateParts p = fromDateTime(asDouble(v));
-        SYSTEMTIME st{};
-        st.wYear = static_cast<WORD>(p.year);
-        st.wMonth = static_cast<WORD>(p.month);
-        st.wDay = static_cast<WORD>(p.day);
-        st.wHour = static_cast<WORD>(p.hour);
-        st.wMinute = static_cast<WORD>(p.minute);
-        st.wSecond = static_cast<WORD>(p.second);
+        SYSTEMTIME st = systemTimeOf(fromDateTime(asDouble(v)));
         SendMessageW(hwnd_, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
     }
 };

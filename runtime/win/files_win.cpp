@@ -33,14 +33,7 @@ double localDateTime(const FILETIME& utc) {
     FILETIME local;
     SYSTEMTIME st;
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return 0;
-    DateParts p;
-    p.year = st.wYear;
-    p.month = st.wMonth;
-    p.day = st.wDay;
-    p.hour = st.wHour;
-    p.minute = st.wMinute;
-    p.second = st.wSecond;
-    return toDateTime(p);
+    return toDateTime(partsOf(st));
 }
 
 bool fileData(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
@@ -181,6 +174,28 @@ bool Win32Files::setAttributes(const std::string& path, uint32_t attributes) {
 
 std::unique_ptr<FileSearch> Win32Files::search(const std::string& pattern, uint32_t filter) {
     return std::make_unique<Win32Search>(pattern, filter);
+}
+
+DateParts partsOf(const SYSTEMTIME& st) {
+    DateParts p;
+    p.year = st.wYear;
+    p.month = st.wMonth;
+    p.day = st.wDay;
+    p.hour = st.wHour;
+    p.minute = st.wMinute;
+    p.second = st.wSecond;
+    return p;
+}
+
+SYSTEMTIME systemTimeOf(const DateParts& p) {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(p.year);
+    st.wMonth = static_cast<WORD>(p.month);
+    st.wDay = static_cast<WORD>(p.day);
+    st.wHour = static_cast<WORD>(p.hour);
+    st.wMinute = static_cast<WORD>(p.minute);
+    st.wSecond = static_cast<WORD>(p.second);
+    return st;
 }
 
 }  // namespace vel::win

@@ -126,14 +126,7 @@ Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
         case kCmdNow: {
             SYSTEMTIME st;
             GetLocalTime(&st);
-            DateParts p;
-            p.year = st.wYear;
-            p.month = st.wMonth;
-            p.day = st.wDay;
-            p.hour = st.wHour;
-            p.minute = st.wMinute;
-            p.second = st.wSecond;
-            return dateTime(toDateTime(p));
+            return dateTime(toDateTime(partsOf(st)));
         }
         case kCmdSetAttributes: return logical(files().setAttributes(textOf(a), static_cast<uint32_t>(asInt(b))));
         case kCmdGetAttributes: return integer(files().attributes(textOf(a)));

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "image/datetime.h"
 #include "runtime/files.h"
+
+struct _SYSTEMTIME;
 
 namespace vel::win {
 
@@ -28,5 +31,9 @@ public:
 // file name may hold, so such a name can never be mistaken for another file.
 std::wstring widen(const std::string& gbk);
 std::string narrow(const std::wstring& wide);
+
+// A SYSTEMTIME to the second, both ways.
+DateParts partsOf(const _SYSTEMTIME& st);
+_SYSTEMTIME systemTimeOf(const DateParts& p);
 
 }  // namespace vel::win

@@ -21,13 +21,7 @@ std::set<std::string> names(Files& files, const std::string& pattern, uint32_t f
 }
 
 void setLocalWriteTime(const std::string& path, const DateParts& p) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(p.year);
-    st.wMonth = static_cast<WORD>(p.month);
-    st.wDay = static_cast<WORD>(p.day);
-    st.wHour = static_cast<WORD>(p.hour);
-    st.wMinute = static_cast<WORD>(p.minute);
-    st.wSecond = static_cast<WORD>(p.second);
+    SYSTEMTIME st = win::systemTimeOf(p);
     FILETIME local, utc;
     ASSERT_TRUE(SystemTimeToFileTime(&st, &local));
     ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
