@@ -63,7 +63,7 @@ public:
             bool folder = (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             bool wanted = filter_ == kFindFolders ? folder : !folder;
             if (wanted) {
-                std::string name = narrow(data_.cFileName);
+                std::string name = narrow(data_.cFileName, lstrlenW(data_.cFileName));
                 if (entry) {
                     entry->size = static_cast<int32_t>(data_.nFileSizeLow);
                     entry->modified = localDateTime(data_.ftLastWriteTime);
@@ -96,13 +96,20 @@ std::wstring widen(const std::string& gbk) {
     return out;
 }
 
-std::string narrow(const std::wstring& wide) {
-    if (wide.empty()) return {};
+std::string narrow(const std::wstring& wide) { return narrow(wide.data(), wide.size()); }
+
+std::string narrow(const wchar_t* wide, size_t length) {
+    if (length == 0) return {};
     // No best fit: a best-fit look-alike could name a different, existing file.
     const DWORD flags = WC_NO_BEST_FIT_CHARS;
-    int n = WideCharToMultiByte(kGbk, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    // A file name fits the buffer (at most two bytes a character); longer
+    // texts ask for their size first.
+    char buffer[1024];
+    int n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), buffer, sizeof buffer, nullptr, nullptr);
+    if (n > 0) return std::string(buffer, static_cast<size_t>(n));
+    n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(kGbk, flags, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
+    WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), &out[0], n, nullptr, nullptr);
     return out;
 }
 

@@ -31,6 +31,7 @@ public:
 // file name may hold, so such a name can never be mistaken for another file.
 std::wstring widen(const std::string& gbk);
 std::string narrow(const std::wstring& wide);
+std::string narrow(const wchar_t* wide, size_t length);
 
 // A SYSTEMTIME to the second, both ways.
 DateParts partsOf(const _SYSTEMTIME& st);
