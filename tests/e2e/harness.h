@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/remove_tree.h"
+
 namespace vel::e2e {
 
 // How long a wait lasts when the caller does not say.
@@ -30,7 +32,7 @@ bool exists(const std::wstring& path);
 bool makeFolders(const std::wstring& path);  // every missing level
 bool writeFile(const std::wstring& path, const std::string& bytes);
 std::string readFile(const std::wstring& path);  // "" when missing
-void removeTree(const std::wstring& path);
+using vel::wintest::removeTree;
 // Names in a folder (files and folders, without "." and ".."), sorted.
 std::vector<std::wstring> folderNames(const std::wstring& folder);
 

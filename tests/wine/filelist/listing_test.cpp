@@ -11,6 +11,7 @@
 #include "image/program.h"
 #include "runtime/headless/headless.h"
 #include "runtime/win/win32_files.h"
+#include "tests/wine/remove_tree.h"
 #include "ui/windows.h"
 
 #include "tests/native/filelist/listing_cases.inc"
@@ -31,10 +32,10 @@ public:
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         path_ = std::string(temp) + "vel-filelist-" + std::to_string(GetCurrentProcessId());
-        removeTree(path_);
+        vel::wintest::removeTree(widen(path_));
         CreateDirectoryW(widen(path_).c_str(), nullptr);
     }
-    ~ScratchFolder() { removeTree(path_); }
+    ~ScratchFolder() { vel::wintest::removeTree(widen(path_)); }
     const std::string& path() const { return path_; }
 
     void folder(const std::string& name) const { CreateDirectoryW(widen(path_ + "\\" + name).c_str(), nullptr); }
@@ -57,24 +58,6 @@ public:
     }
 
 private:
-    static void removeTree(const std::string& dir) {
-        std::wstring wdir = widen(dir);
-        WIN32_FIND_DATAW d;
-        HANDLE h = FindFirstFileW((wdir + L"\\*").c_str(), &d);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::wstring name = d.cFileName;
-                if (name == L"." || name == L"..") continue;
-                std::wstring full = wdir + L"\\" + name;
-                if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    removeTree(vel::win::narrow(full));
-                else
-                    DeleteFileW(full.c_str());
-            } while (FindNextFileW(h, &d));
-            FindClose(h);
-        }
-        RemoveDirectoryW(wdir.c_str());
-    }
     std::string path_;
 };
 

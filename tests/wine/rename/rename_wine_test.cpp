@@ -12,6 +12,7 @@
 #include "image/gbk.h"
 #include "runtime/headless/headless.h"
 #include "runtime/win/win32_files.h"
+#include "tests/wine/remove_tree.h"
 #include "ui/windows.h"
 
 namespace {
@@ -28,10 +29,10 @@ public:
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         root_ = std::string(temp) + "vel-rename-" + std::to_string(GetCurrentProcessId());
-        removeTree(widen(root_));
+        vel::wintest::removeTree(widen(root_));
         for (const char* dir : {"", "\\prog", "\\d"}) CreateDirectoryW(widen(root_ + dir).c_str(), nullptr);
     }
-    ~Scratch() { removeTree(widen(root_)); }
+    ~Scratch() { vel::wintest::removeTree(widen(root_)); }
 
     std::string root() const { return root_; }
     std::string prog() const { return root_ + "\\prog"; }
@@ -62,22 +63,6 @@ public:
     vel::win::Win32Files files;
 
 private:
-    static void removeTree(const std::wstring& dir) {
-        WIN32_FIND_DATAW d;
-        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &d);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::wstring name = d.cFileName, full = dir + L"\\" + name;
-                if (name == L"." || name == L"..") continue;
-                if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    removeTree(full);
-                else
-                    DeleteFileW(full.c_str());
-            } while (FindNextFileW(h, &d));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
-    }
     std::string root_;
 };
 

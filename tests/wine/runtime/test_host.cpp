@@ -4,6 +4,7 @@
 
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
+#include "tests/wine/remove_tree.h"
 
 namespace vel::test {
 
@@ -17,24 +18,6 @@ int recordBox(HWND owner, const std::wstring& text, const std::wstring& caption,
 }
 void recordExit(int32_t code) { throw Exited{code}; }
 
-void removeTree(const std::wstring& dir) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring full = dir + L"\\" + name;
-            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(full);
-            else
-                DeleteFileW(full.c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
 }  // namespace
 
 void recordHost(int answer) {
@@ -52,11 +35,11 @@ ScratchFolder::ScratchFolder() {
     static int serial = 0;
     std::wstring dir =
         std::wstring(temp) + L"vel_rt_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
-    removeTree(dir);
+    vel::wintest::removeTree(dir);
     CreateDirectoryW(dir.c_str(), nullptr);
     path_ = win::narrow(dir);
 }
 
-ScratchFolder::~ScratchFolder() { removeTree(win::widen(path_)); }
+ScratchFolder::~ScratchFolder() { vel::wintest::removeTree(win::widen(path_)); }
 
 }  // namespace vel::test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/remove_tree.h"
+
 namespace {
 
 const char kInstallKey[] = "Software\\Tamrik\\Lume\\Install";
@@ -53,25 +55,6 @@ std::wstring extended(const std::string& path) {
     return L"\\\\?\\" + wide;
 }
 
-void removeTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + L"\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(path);
-            } else {
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 // A folder under %TEMP% for one test, removed with everything in it.
 class TempFolder {
 public:
@@ -83,7 +66,7 @@ public:
                 std::to_string(++serial);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
-    ~TempFolder() { removeTree(extended(path_)); }
+    ~TempFolder() { vel::wintest::removeTree(extended(path_)); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
