@@ -301,6 +301,7 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
     EXPECT_EQ(list().column(1), previewed);
     EXPECT_EQ(focusOf(main_), list_) << "the preview hands the focus to the list";
     EXPECT_EQ(folderNames(fixture_), before) << "a preview renames nothing";
+    EXPECT_TRUE(screenshot(main_, L"preview"));
 
     {
         SCOPED_TRACE("apply answered No");
