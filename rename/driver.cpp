@@ -27,6 +27,10 @@ const ChangeTypeEntry kChangeTypes[] = {
 
 ReportList fileList() { return ReportList(mainForm().ctl(kFileList)); }
 
+// The file list as the running driver found it: the row rename step runs once
+// per selected row, up to 100,000 times, and need not look it up each time.
+ReportList g_runList{Ctl{}};
+
 void runChosenChangeType(const std::vector<int32_t>& rows) {
     Form main = mainForm();
     for (const ChangeTypeEntry& type : kChangeTypes) {
@@ -53,9 +57,10 @@ void relistAndReselect(const std::vector<int32_t>& rows) {
 void runDriver() {
     ProgramState& st = state();
     st.driverRun = true;
+    g_runList = fileList();
     if (!st.previewFlag && !rt::ask("确定要改名吗?强烈建议改名前预览.")) return;
 
-    std::vector<int32_t> rows = fileList().selectedRows();
+    std::vector<int32_t> rows = g_runList.selectedRows();
     if (rows.empty()) {
         st.previewFlag = false;
         rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
@@ -81,7 +86,7 @@ void rowRenameStep(int32_t row, const std::string& oldName, const std::string& n
     st.pendingOld.append(oldName);
     st.pendingNew.append(newName);
     if (!st.previewFlag) rt::renameFile(st.currentFolder + oldName, st.currentFolder + newName);
-    fileList().setCell(row, 1, newName);
+    g_runList.setCell(row, 1, newName);
 }
 
 }  // namespace vel::rename
