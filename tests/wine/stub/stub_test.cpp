@@ -25,6 +25,16 @@ const char kStartedLog[] = "loaded\nGetNewSock 1000\nstart image ok\nprocess end
 const char kRefusedLog[] = "loaded\nGetNewSock 1000\nfreed\n";
 const char kNoEntryLog[] = "loaded\nfreed\n";
 
+// The two ways a library that loads can still be unusable, with what it logs.
+struct UnusableLibrary {
+    const char* library;
+    const char* log;
+};
+const UnusableLibrary kUnusableLibraries[] = {
+    {"fake_core_no_entry.dll", kNoEntryLog},
+    {"fake_core_refuses.dll", kRefusedLog},
+};
+
 // A file built beside this test program.
 std::string buildFile(const char* name) {
     char path[MAX_PATH];
@@ -434,18 +444,11 @@ TEST_F(Stub, UsesTheLibraryBesideTheExecutable) {
 
 // An unusable "corelib.lbr" ends the search: the installed one is not tried.
 TEST_F(Stub, UnusableLibraryBesideTheExecutableFailsAtOnce) {
-    struct Case {
-        const char* library;
-        const char* log;
-    };
-    const Case cases[] = {
-        {"fake_core_no_entry.dll", kNoEntryLog},
-        {"fake_core_refuses.dll", kRefusedLog},
-    };
+    const auto& cases = kUnusableLibraries;
     std::string installed = temp_.make("installed");
     copyInto("fake_core_good.dll", installed + "\\corelib.lbe");
     install_.setPath(installed);
-    for (const Case& c : cases) {
+    for (const UnusableLibrary& c : cases) {
         SCOPED_TRACE(c.library);
         std::string folder = temp_.make(std::string("app-") + c.library);
         copyInto(c.library, folder + "\\corelib.lbr");
@@ -501,16 +504,9 @@ TEST_F(Stub, FileBesideThatDoesNotLoadIsPassedOver) {
 }
 
 TEST_F(Stub, UnusableInstalledLibraryFails) {
-    struct Case {
-        const char* library;
-        const char* log;
-    };
-    const Case cases[] = {
-        {"fake_core_no_entry.dll", kNoEntryLog},
-        {"fake_core_refuses.dll", kRefusedLog},
-    };
+    const auto& cases = kUnusableLibraries;
     std::string exe = placeExe(temp_.make("app"));
-    for (const Case& c : cases) {
+    for (const UnusableLibrary& c : cases) {
         SCOPED_TRACE(c.library);
         std::string folder = temp_.make(std::string("lume-") + c.library);
         copyInto(c.library, folder + "\\corelib.lbe");
