@@ -2,7 +2,7 @@
 // container and stored state, then the menu bar, with their handlers.
 #include "ui/handlers.h"
 #include "ui/window_builder.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace vel::ui {
 

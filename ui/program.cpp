@@ -1,7 +1,7 @@
 // The program image: banner, header words, library table, declared external
 // functions, windows, and the main routine.
 #include "image/program.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace vel::ui {
 

@@ -2,7 +2,7 @@
 // of a new-name list. Each showing builds them afresh from these rows.
 #include "ui/handlers.h"
 #include "ui/window_builder.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace vel::ui {
 

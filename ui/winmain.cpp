@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "launcher/stub.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ExitProcess(static_cast<UINT>(vel::runStub(&vel::ui::programImage())));

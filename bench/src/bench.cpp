@@ -28,7 +28,7 @@
 #include "image/facade.h"
 #include "image/program.h"
 #include "rename/rename.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "image/datetime.h"
 #include "image/program.h"
 #include "runtime/headless/headless.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 #include "tests/native/filelist/listing_cases.inc"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/headless/headless.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace vel::testing {
 

@@ -7,7 +7,7 @@
 
 #include "image/contract.h"
 #include "runtime/headless/headless.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace vel::ui::test {
 

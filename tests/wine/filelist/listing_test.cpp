@@ -12,7 +12,7 @@
 #include "runtime/headless/headless.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 #include "tests/native/filelist/listing_cases.inc"
 

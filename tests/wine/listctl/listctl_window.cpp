@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace vel::listctl {
 

@@ -13,7 +13,7 @@
 #include "runtime/headless/headless.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
-#include "ui/windows.h"
+#include "ui/window_defs.h"
 
 namespace {
 
