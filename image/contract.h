@@ -139,7 +139,7 @@ enum LibraryIndex : uint32_t {
     kLibDirTree = 1,
     kLibUiExt = 2,
     kLibUiExt3 = 3,
-    kLibSpec = 4,
+    kLibSpecial = 4,
     kLibMp3Info = 5,
     kLibApi = 6,
     kLibNet = 7,
@@ -166,6 +166,7 @@ enum UiExtCommand : uint32_t {
     kListSelectNone = 11,   // (control) -> none
     kListInvert = 12,       // (control) -> int: rows newly selected
     kListStartEdit = 13,    // (control, row) -> none
+    kListAppendRows = 14,   // (control, byte array of rows, see RowBlock) -> int index of the first
     kStatusSetText = 20,    // (control, part int, text) -> none
     kStatusText = 21,       // (control, part int) -> text
 };
@@ -332,6 +333,24 @@ constexpr uint32_t kHeaderWord3 = 0;
 constexpr uint32_t kHeaderMagic = 66925;
 constexpr uint32_t kFirstSegment = 0x2EF;
 constexpr int kLibraryCount = 10;
+
+// The library table: per library, base name, identifier, major and minor
+// version and description, separated by CR, each entry NUL-terminated. The
+// position (from 1) is the library's number. Every image carries this one,
+// and the loader serves exactly these base names and versions.
+// clang-format off
+inline constexpr char kLibraryTable[] =
+    "corelib\r" "5C0A16D2E3B84F7A9D41A7B2C3E4F501\r" "4\r" "4\r" "系统核心支持库\0"
+    "dirtreelib\r" "{7F1E5B3A-2C4D-4E6F-8A9B-0C1D2E3F4A5B}\r" "1\r" "3\r" "目录树支持库\0"
+    "uiextlib\r" "A1B2C3D4E5F60718293A4B5C6D7E8F90\r" "1\r" "2\r" "扩展界面支持库一\0"
+    "uiext3lib\r" "0F1E2D3C4B5A69788796A5B4C3D2E1F0\r" "2\r" "6\r" "扩展界面支持库三\0"
+    "speclib\r" "11223344556677889900AABBCCDDEEFF\r" "2\r" "1\r" "特殊功能支持库\0"
+    "mp3infolib\r" "FEDCBA98765432100123456789ABCDEF\r" "1\r" "0\r" "MP3信息读取支持库\0"
+    "apilib\r" "3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E2B\r" "1\r" "1\r" "系统接口支持库\0"
+    "netlib\r" "9E8D7C6B5A4F3E2D1C0B9A8F7E6D5C4B\r" "1\r" "0\r" "互联网支持库\0"
+    "shelllib\r" "4B5C6D7E8F9A0B1C2D3E4F5A6B7C8D9E\r" "1\r" "0\r" "操作系统界面功能支持库\0"
+    "htmlviewlib\r" "2D4F6A8C0E2B4D6F8A0C2E4B6D8F0A2C\r" "1\r" "1\r" "超文本浏览框支持库\0";
+// clang-format on
 constexpr int kExternalCount = 6;
 
 // Laid out as the image begins: a 36-byte banner, then the header words.

@@ -19,29 +19,6 @@ Value core(uint32_t command, std::initializer_list<Value> args) {
 ServiceSlots& slots() { return *g_slots; }
 void bindSlots(ServiceSlots* s) { g_slots = s; }
 
-Value omitted() { return Value{}; }
-Value logical(bool b) { return Value{b ? 1u : 0u, 0, kLogical}; }
-Value integer(int32_t i) { return Value{static_cast<uintptr_t>(static_cast<uint32_t>(i)), 0, kInteger}; }
-Value text(const char* s) { return Value{reinterpret_cast<uintptr_t>(s), 0, kText}; }
-Value text(const std::string& s) { return text(s.c_str()); }
-Value bytes(const void* block) { return Value{reinterpret_cast<uintptr_t>(block), 0, kByteArray}; }
-Value pointer(const void* p, uint32_t type) { return Value{reinterpret_cast<uintptr_t>(p), 0, type}; }
-
-Value dateTime(double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return Value{static_cast<uintptr_t>(static_cast<uint32_t>(bits)), static_cast<uint32_t>(bits >> 32), kDateTime};
-}
-
-double asDouble(const Value& v) {
-    uint64_t bits = (static_cast<uint64_t>(v.high) << 32) | static_cast<uint32_t>(v.low);
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
-bool asBool(const Value& v) { return static_cast<uint32_t>(v.low) != 0; }
-int32_t asInt(const Value& v) { return static_cast<int32_t>(static_cast<uint32_t>(v.low)); }
-
 std::string takeText(const Value& v) {
     auto* p = reinterpret_cast<char*>(v.low);
     std::string s = p ? p : "";
@@ -50,19 +27,10 @@ std::string takeText(const Value& v) {
 }
 
 std::string takeBytes(const Value& v) {
-    auto* block = reinterpret_cast<int32_t*>(v.low);
-    if (!block) return {};
-    std::string s(reinterpret_cast<const char*>(block + 2), static_cast<size_t>(block[1]));
+    auto* block = reinterpret_cast<void*>(v.low);
+    std::string s(byteArrayData(block));
     g_slots->release(block);
     return s;
-}
-
-std::vector<uint8_t> makeByteArray(const std::string& data) {
-    std::vector<uint8_t> block(8 + data.size());
-    int32_t header[2] = {1, static_cast<int32_t>(data.size())};
-    std::memcpy(block.data(), header, 8);
-    if (!data.empty()) std::memcpy(block.data() + 8, data.data(), data.size());
-    return block;
 }
 
 void raise(int32_t error) {

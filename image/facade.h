@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/contract.h"
+#include "image/value.h"
 
 namespace vel {
 
@@ -14,27 +15,12 @@ namespace vel {
 ServiceSlots& slots();
 void bindSlots(ServiceSlots* s);
 
-// ---- building and reading values --------------------------------------------
+// ---- values the runtime returned ---------------------------------------------
 
-Value omitted();
-Value logical(bool b);
-Value integer(int32_t i);
-Value text(const char* s);  // borrowed: the callee copies what it keeps
-Value text(const std::string& s);
-Value bytes(const void* block);  // a byte array block, see ByteArray
-Value dateTime(double d);
-Value pointer(const void* p, uint32_t type = kInteger);
-
-double asDouble(const Value& v);
-bool asBool(const Value& v);
-int32_t asInt(const Value& v);
 // Takes a text the runtime returned: copies it and releases the original.
 std::string takeText(const Value& v);
 // Takes a byte array the runtime returned: copies and releases.
 std::string takeBytes(const Value& v);
-
-// Byte arrays cross the boundary as one block: {dims=1, count, bytes...}.
-std::vector<uint8_t> makeByteArray(const std::string& data);
 
 // ---- runtime errors -----------------------------------------------------------
 

@@ -5,12 +5,6 @@
 namespace vel {
 
 namespace {
-const char* const kBaseNames[kLibraryCount] = {"corelib",    "dirtreelib", "uiextlib", "uiext3lib",
-                                               "speclib",    "mp3infolib", "apilib",   "netlib",
-                                               "shelllib",   "htmlviewlib"};
-const char* const kVersions[kLibraryCount][2] = {{"4", "4"}, {"1", "3"}, {"1", "2"}, {"2", "6"}, {"2", "1"},
-                                                 {"1", "0"}, {"1", "1"}, {"1", "0"}, {"1", "0"}, {"1", "1"}};
-
 bool isHex(const std::string& s) {
     for (char c : s)
         if (!std::strchr("0123456789abcdefABCDEF", c)) return false;
@@ -62,13 +56,15 @@ std::string checkImage(const ProgramImage* image) {
         return "the image has no main routine, service slots or windows";
     std::vector<LibraryEntry> libs = parseLibraryTable(image->libraryTable);
     if (libs.size() != static_cast<size_t>(kLibraryCount)) return "the image's library table is malformed";
+    static const std::vector<LibraryEntry> served = parseLibraryTable(kLibraryTable);
     for (int i = 0; i < kLibraryCount; ++i) {
         const LibraryEntry& e = libs[i];
-        if (e.baseName != kBaseNames[i]) return "library " + std::to_string(i + 1) + " is not " + kBaseNames[i];
+        const LibraryEntry& want = served[i];
+        if (e.baseName != want.baseName) return "library " + std::to_string(i + 1) + " is not " + want.baseName;
         if (!validIdentifier(e.identifier)) return "library " + e.baseName + " has a malformed identifier";
-        if (e.major != kVersions[i][0] || e.minor != kVersions[i][1])
+        if (e.major != want.major || e.minor != want.minor)
             return "library " + e.baseName + " is of version " + e.major + "." + e.minor +
-                   ", this runtime serves " + kVersions[i][0] + "." + kVersions[i][1];
+                   ", this runtime serves " + want.major + "." + want.minor;
     }
     return "";
 }

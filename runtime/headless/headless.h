@@ -15,6 +15,7 @@
 
 #include "image/contract.h"
 #include "runtime/files.h"
+#include "runtime/list_model.h"
 
 namespace vel::headless {
 
@@ -55,10 +56,8 @@ struct ControlState {
     double date = 0;           // date picker
     int32_t period = 0;        // timer
     std::string address;       // web browser navigation address
-    // report list
-    std::vector<std::vector<std::string>> rows;  // cells, five (or the column count) per row
-    std::vector<int32_t> images;
-    std::vector<char> selected;
+    // report list: rows and selection are the model both runtimes share
+    ListModel model;
     int32_t currentRow = -1;
     std::string editedText;
     int32_t editingRow = -1;   // row whose in-place editor was opened, -1 none
@@ -68,6 +67,13 @@ struct ControlState {
     std::string treePath;
     // common file dialog
     std::string filter;
+
+    // Copies of the report list's model, for assertions: the cells of each
+    // row (as many as the list has columns), each row's picture, and a byte
+    // per row, 1 when selected.
+    std::vector<std::vector<std::string>> rows() const;
+    std::vector<int32_t> images() const;
+    std::vector<char> selected() const;
 };
 
 // A window loaded with loadWindow starts hidden (its created handler shows

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/facade.h"
+#include "image/value.h"
+#include "runtime/file_commands.h"
 #include "runtime/headless/allocator.h"
 #include "runtime/headless/headless.h"
 #include "runtime/image_check.h"
@@ -24,41 +25,23 @@ constexpr char kDefaultRunFolder[] = "C:\\Vellorin";
 
 [[noreturn]] void fault(const std::string& what) { throw std::logic_error("headless runtime: " + what); }
 
-std::string textOf(const Value& v) {
-    if (v.type == kText) {
-        const char* p = reinterpret_cast<const char*>(v.low);
-        return p ? p : "";
-    }
+// Texts the program passes; a number stands for its decimal text.
+std::string textOrNumber(const Value& v) {
+    if (v.type == kText) return vel::textOf(v);
     if (v.type == kInteger || v.type == kByte) return std::to_string(asInt(v));
     return "";
 }
 
-Value newText(const std::string& s) {
-    auto* p = static_cast<char*>(memory::allocate(static_cast<uint32_t>(s.size() + 1), g_current));
-    std::memcpy(p, s.c_str(), s.size() + 1);
-    return Value{reinterpret_cast<uintptr_t>(p), 0, kText};
-}
-
-Value newBytes(const void* data, size_t n) {
-    auto* block = static_cast<int32_t*>(memory::allocate(static_cast<uint32_t>(8 + n), g_current));
-    block[0] = 1;
-    block[1] = static_cast<int32_t>(n);
-    if (n) std::memcpy(block + 2, data, n);
-    return Value{reinterpret_cast<uintptr_t>(block), 0, kByteArray};
-}
-
-std::string bytesOf(const Value& v) {
-    auto* block = reinterpret_cast<const int32_t*>(v.low);
-    if (!block || block[1] <= 0) return "";
-    return std::string(reinterpret_cast<const char*>(block + 2), static_cast<size_t>(block[1]));
-}
+void* VEL_CALL allocateBlock(uint32_t size) { return memory::allocate(size, g_current); }
+Value newText(const std::string& s) { return vel::newText(s, allocateBlock); }
+Value newBytes(const void* data, size_t n) { return vel::newBytes(data, n, allocateBlock); }
 
 // The arguments of one command; omitted ones read as the defaults given.
 struct Args {
     uint32_t argc;
     const Value* v;
     bool given(uint32_t i) const { return i < argc && v[i].type != kOmitted; }
-    std::string text(uint32_t i, const std::string& def = "") const { return given(i) ? textOf(v[i]) : def; }
+    std::string text(uint32_t i, const std::string& def = "") const { return given(i) ? textOrNumber(v[i]) : def; }
     int32_t integer(uint32_t i, int32_t def = 0) const { return given(i) ? asInt(v[i]) : def; }
     bool logical(uint32_t i, bool def = false) const { return given(i) ? asBool(v[i]) : def; }
     template <class T>
@@ -97,7 +80,7 @@ struct Runtime::Impl {
     void(VEL_CALL* cleanup)() = nullptr;
     bool cleanedUp = false;
     bool running = false;
-    std::vector<std::unique_ptr<FileSearch>> searches;  // index + 1 is the search state
+    FileSearches searches;
     std::string refusal;
     int32_t badReleaseBase = memory::badReleases();
 
@@ -174,6 +157,7 @@ struct Runtime::Impl {
             case kCheckBox:
             case kRadio: s.checked = c.initial != 0; break;
             case kStatusBar: s.parts = s.items; break;
+            case kReportList: s.model = ListModel(static_cast<int32_t>(s.items.size())); break;
             case kFileDialog: s.text.clear(); break;
             default: break;
             }
@@ -240,9 +224,18 @@ struct Runtime::Impl {
         if (c) fire(*c, kEvFocus);
     }
 
-    bool rowValid(const ControlState& list, int32_t row) const {
-        return row >= 0 && static_cast<size_t>(row) < list.rows.size();
-    }
+    // The memory side of a report list: no list view to catch up, events at once.
+    struct ListEvents : ListSide {
+        Impl& impl;
+        ControlState& list;
+        ListEvents(Impl& i, ControlState& l) : impl(i), list(l) {}
+        void rowsChanged(bool emptied) override {
+            if (emptied) list.currentRow = list.editingRow = -1;
+        }
+        void cellChanged(int32_t) override {}
+        void selectionChanged(bool) override { impl.fire(list, kEvSelectionChanged); }
+        void startEdit(int32_t row) override { list.editingRow = row; }
+    };
 
     // ---- modal windows and timers ------------------------------------------------
 
@@ -302,7 +295,7 @@ struct Runtime::Impl {
         case kPropVisible: w.visible = asBool(v); break;
         case kPropDisabled: w.disabled = asBool(v); break;
         case kPropText:
-        case kPropCaption: w.caption = textOf(v); break;
+        case kPropCaption: w.caption = textOrNumber(v); break;
         default: fault("property " + std::to_string(prop) + " of a window");
         }
     }
@@ -348,29 +341,29 @@ struct Runtime::Impl {
             if (kind == kTimer)
                 c.period = asInt(v);
             else
-                setEditText(c, textOf(v));
+                setEditText(c, textOrNumber(v));
             return;
         case kPropComboText:
-            if (kind == kComboBox && (c.def->flags & kFixedList) && itemIndex(c, textOf(v)) < 0) return;
-            c.text = textOf(v);
+            if (kind == kComboBox && (c.def->flags & kFixedList) && itemIndex(c, textOrNumber(v)) < 0) return;
+            c.text = textOrNumber(v);
             c.currentItem = itemIndex(c, c.text);
             return;
-        case kPropCaption: c.text = textOf(v); return;
+        case kPropCaption: c.text = textOrNumber(v); return;
         case kPropValue:
             if (kind == kDatePicker) {
                 c.date = asDouble(v);
                 return;
             }
             if (kind == kFileDialog) {
-                c.text = textOf(v);
+                c.text = textOrNumber(v);
                 return;
             }
             break;
         case kPropBackColour:
             if (kind == kWebBrowser)
-                c.address = textOf(v);
+                c.address = textOrNumber(v);
             else if (kind == kFileDialog)
-                c.filter = textOf(v);
+                c.filter = textOrNumber(v);
             else
                 c.backColour = static_cast<uint32_t>(asInt(v));
             return;
@@ -396,7 +389,7 @@ struct Runtime::Impl {
             return;
         case kPropSelLength: c.selLength = std::clamp(asInt(v), 0, size - c.selStart); return;
         case kPropSelText: {
-            std::string with = textOf(v);
+            std::string with = textOrNumber(v);
             std::string s = c.text.substr(0, c.selStart) + with + c.text.substr(c.selStart + c.selLength);
             int32_t caret = c.selStart + static_cast<int32_t>(with.size());
             setEditText(c, s);
@@ -405,10 +398,10 @@ struct Runtime::Impl {
         }
         case kPropCurrentRow: {
             int32_t r = asInt(v);
-            c.currentRow = rowValid(c, r) ? r : -1;
+            c.currentRow = c.model.validRow(r) ? r : -1;
             return;
         }
-        case kPropEditedText: c.editedText = textOf(v); return;
+        case kPropEditedText: c.editedText = textOrNumber(v); return;
         default: break;
         }
         fault("property " + std::to_string(prop) + " of " + (c.def->name ? c.def->name : "?"));
@@ -416,70 +409,9 @@ struct Runtime::Impl {
 
     // ---- commands ---------------------------------------------------------------
 
-    void setAllSelected(ControlState& list, const std::function<bool(size_t, bool)>& to) {
-        bool changed = false;
-        for (size_t i = 0; i < list.selected.size(); ++i) {
-            bool on = to(i, list.selected[i] != 0);
-            changed |= on != (list.selected[i] != 0);
-            list.selected[i] = on;
-        }
-        if (changed) fire(list, kEvSelectionChanged);
-    }
-
     Value listCommand(uint32_t command, const Args& a) {
-        int idx = 0;
-        ControlState& c = control(a.v[0], &idx);
-        int32_t row = a.integer(1);
+        ControlState& c = control(a.v[0]);
         switch (command) {
-        case kListClear:
-            c.rows.clear();
-            c.images.clear();
-            c.selected.clear();
-            c.currentRow = c.editingRow = -1;
-            return {};
-        case kListAppendRow: {
-            size_t columns = std::max<size_t>(1, c.items.size());
-            c.rows.emplace_back(columns);
-            c.rows.back()[0] = a.text(1);
-            c.images.push_back(a.integer(2));
-            c.selected.push_back(0);
-            return integer(static_cast<int32_t>(c.rows.size() - 1));
-        }
-        case kListSetCell: {
-            int32_t col = a.integer(2);
-            if (rowValid(c, row) && col >= 0 && static_cast<size_t>(col) < c.rows[row].size())
-                c.rows[row][col] = a.text(3);
-            return {};
-        }
-        case kListCell: {
-            int32_t col = a.integer(2);
-            bool ok = rowValid(c, row) && col >= 0 && static_cast<size_t>(col) < c.rows[row].size();
-            return newText(ok ? c.rows[row][col] : "");
-        }
-        case kListRowCount: return integer(static_cast<int32_t>(c.rows.size()));
-        case kListIsSelected: return logical(rowValid(c, row) && c.selected[row]);
-        case kListSetSelected:
-            if (rowValid(c, row) && (c.selected[row] != 0) != a.logical(2)) {
-                c.selected[row] = a.logical(2);
-                fire(c, kEvSelectionChanged);
-            }
-            return {};
-        case kListSelectedRows: {
-            std::vector<int32_t> rows;
-            for (size_t i = 0; i < c.selected.size(); ++i)
-                if (c.selected[i]) rows.push_back(static_cast<int32_t>(i));
-            return newBytes(rows.data(), rows.size() * sizeof(int32_t));
-        }
-        case kListSelectedCount:
-            return integer(static_cast<int32_t>(std::count(c.selected.begin(), c.selected.end(), 1)));
-        case kListSelectAll: setAllSelected(c, [](size_t, bool) { return true; }); return {};
-        case kListSelectNone: setAllSelected(c, [](size_t, bool) { return false; }); return {};
-        case kListInvert: {
-            int32_t newly = static_cast<int32_t>(std::count(c.selected.begin(), c.selected.end(), 0));
-            setAllSelected(c, [](size_t, bool was) { return !was; });
-            return integer(newly);
-        }
-        case kListStartEdit: c.editingRow = rowValid(c, row) ? row : -1; return {};
         case kStatusSetText: {
             int32_t part = a.integer(1);
             if (part >= 0 && static_cast<size_t>(part) < c.parts.size()) c.parts[part] = a.text(2);
@@ -490,7 +422,10 @@ struct Runtime::Impl {
             bool ok = part >= 0 && static_cast<size_t>(part) < c.parts.size();
             return newText(ok ? c.parts[part] : "");
         }
-        default: fault("list command " + std::to_string(command));
+        default: {
+            ListEvents side(*this, c);
+            return vel::listCommand(c.model, side, command, a.argc, a.v, allocateBlock);
+        }
         }
     }
 
@@ -536,6 +471,7 @@ struct Runtime::Impl {
     }
 
     Value coreCommand(uint32_t command, const Args& a) {
+        if (Value result; fileCommand(files, command, a.argc, a.v, allocateBlock, result)) return result;
         switch (command) {
         case kCmdMessageBox: {
             Shown s{a.text(0), a.text(1), static_cast<uint32_t>(a.integer(2)), 0};
@@ -548,19 +484,6 @@ struct Runtime::Impl {
             self.shown_.push_back(s);
             return integer(s.answer);
         }
-        case kCmdFileExists: return logical(files.exists(a.text(0)));
-        case kCmdRenameFile: return logical(files.rename(a.text(0), a.text(1)));
-        case kCmdDeleteFile: return logical(files.remove(a.text(0)));
-        case kCmdReadFile: {
-            std::string data;
-            if (!files.read(a.text(0), data)) data.clear();
-            return newBytes(data.data(), data.size());
-        }
-        case kCmdWriteFile:
-            return logical(files.write(a.text(0), a.given(1) ? bytesOf(a.v[1]) : std::string()));
-        case kCmdReplaceFile: return logical(files.replace(a.text(0), a.text(1)));
-        case kCmdFileTime: return dateTime(files.modified(a.text(0)));
-        case kCmdFileSize: return integer(files.size(a.text(0)));
         case kCmdRunFolder: return newText(runFolder);
         case kCmdShowModal: showModal(static_cast<uint32_t>(a.integer(0))); return {};
         case kCmdCloseWindow: {
@@ -585,9 +508,6 @@ struct Runtime::Impl {
             return {};
         }
         case kCmdNow: return dateTime(now);
-        case kCmdSetAttributes:
-            return logical(files.setAttributes(a.text(0), static_cast<uint32_t>(a.integer(1))));
-        case kCmdGetAttributes: return integer(files.attributes(a.text(0)));
         case kCmdOpenFileDialog: {
             ControlState& dialog = control(a.v[0]);
             ++fileDialogs;
@@ -608,22 +528,10 @@ struct Runtime::Impl {
 
     Value auxiliary(uint32_t sub, const Args& a) {
         switch (sub) {
-        case kAuxFind: {
-            auto* state = a.address<int32_t>(2);
-            if (!state) fault("a search without its state");
-            if (a.given(0)) {
-                endFind(state);
-                searches.push_back(files.search(a.text(0), static_cast<uint32_t>(a.integer(1))));
-                *state = static_cast<int32_t>(searches.size());
-            }
-            if (*state <= 0 || static_cast<size_t>(*state) > searches.size() || !searches[*state - 1])
-                return newText("");
-            FoundEntry entry{};
-            std::string name = searches[*state - 1]->next(&entry);
-            if (auto* out = a.address<FoundEntry>(3); out && !name.empty()) *out = entry;
-            return newText(name);
-        }
-        case kAuxEndFind: endFind(a.address<int32_t>(0)); return {};
+        case kAuxFind:
+            if (!a.address<int32_t>(2)) fault("a search without its state");
+            return searches.find(files, a.argc, a.v, allocateBlock);
+        case kAuxEndFind: searches.end(a.address<int32_t>(0)); return {};
         case kAuxPrepareList: {
             auto** list = a.address<int32_t*>(1);
             if (!list || !*list) fault("prepare of no list");
@@ -642,12 +550,6 @@ struct Runtime::Impl {
             return {};
         default: fault("auxiliary sub-code " + std::to_string(sub));
         }
-    }
-
-    void endFind(int32_t* state) {
-        if (!state) return;
-        if (*state > 0 && static_cast<size_t>(*state) <= searches.size()) searches[*state - 1].reset();
-        *state = 0;
     }
 
     // ---- the slots -----------------------------------------------------------------
@@ -693,7 +595,6 @@ struct Runtime::Impl {
         I.write(idx, I.control(window, control), property, v);
     }
 
-    static void* VEL_CALL allocateSlot(uint32_t size) { return memory::allocate(size, g_current); }
     static void* VEL_CALL resizeSlot(void* block, uint32_t size) { return memory::resize(block, size, g_current); }
     static void VEL_CALL releaseSlot(void* block) { memory::release(block); }
 
@@ -726,10 +627,31 @@ struct Runtime::Impl {
 
     static ServiceSlots slotTable() {
         return ServiceSlots{raiseErrorSlot,  callExternalSlot, libraryCommandSlot, coreCommandSlot, readPropertySlot,
-                            writePropertySlot, allocateSlot,   resizeSlot,         releaseSlot,     endProgramSlot,
+                            writePropertySlot, allocateBlock,   resizeSlot,         releaseSlot,     endProgramSlot,
                             messageLoopSlot, loadWindowSlot,   auxiliarySlot};
     }
 };
+
+// ---- ControlState ----------------------------------------------------------------------
+
+std::vector<std::vector<std::string>> ControlState::rows() const {
+    std::vector<std::vector<std::string>> out(static_cast<size_t>(model.rowCount()));
+    for (int32_t r = 0; r < model.rowCount(); ++r)
+        for (int32_t c = 0; c < model.columns(); ++c) out[r].emplace_back(model.cell(r, c));
+    return out;
+}
+
+std::vector<int32_t> ControlState::images() const {
+    std::vector<int32_t> out;
+    for (int32_t r = 0; r < model.rowCount(); ++r) out.push_back(model.image(r));
+    return out;
+}
+
+std::vector<char> ControlState::selected() const {
+    std::vector<char> out;
+    for (int32_t r = 0; r < model.rowCount(); ++r) out.push_back(model.isSelected(r) ? 1 : 0);
+    return out;
+}
 
 // ---- Runtime ---------------------------------------------------------------------------
 
@@ -859,23 +781,22 @@ void Runtime::pickFolder(const std::string& path) {
 void Runtime::selectRows(const std::vector<int32_t>& rows) {
     ControlState& list = impl_->firstOfKind(0, kReportList);
     for (int32_t r : rows)
-        if (!impl_->rowValid(list, r)) fault("no row " + std::to_string(r));
-    std::fill(list.selected.begin(), list.selected.end(), 0);
-    for (int32_t r : rows) list.selected[r] = 1;
+        if (!list.model.validRow(r)) fault("no row " + std::to_string(r));
+    list.model.setSelection(rows);
     if (!rows.empty()) list.currentRow = rows.back();
     impl_->fire(list, kEvSelectionChanged);
 }
 
 void Runtime::finishEdit(int32_t row, const std::string& typed) {
     ControlState& list = impl_->firstOfKind(0, kReportList);
-    if (!impl_->rowValid(list, row)) fault("no row " + std::to_string(row));
+    if (!list.model.validRow(row)) fault("no row " + std::to_string(row));
     list.editedText = typed;
     list.editingRow = -1;
     EventArgs args;
     args.count = 1;
     args.v[0] = row;
     // A handler returning false refuses the edit: the row keeps its title.
-    if (impl_->fire(list, kEvEditFinished, args) && impl_->rowValid(list, row)) list.rows[row][0] = typed;
+    if (impl_->fire(list, kEvEditFinished, args) && list.model.validRow(row)) list.model.setCell(row, 0, typed);
 }
 
 bool Runtime::fire(int windowIndex, const char* name, int32_t event, EventArgs args) {

@@ -174,7 +174,7 @@ TEST_F(ContractTest, OmittedArgumentsTakeTheCommandsDefaults) {
     EXPECT_EQ(runtime.shown()[2].text, "") << "a null text is the empty text";
     EXPECT_EQ(runtime.shown()[2].caption, "标题");
     EXPECT_EQ(runtime.shown()[2].flags, kMbYesNo | kMbIconQuestion);
-    EXPECT_EQ(runtime.control(fixture::kMain, "超级列表框1").images, std::vector<int32_t>{0});
+    EXPECT_EQ(runtime.control(fixture::kMain, "超级列表框1").images(), std::vector<int32_t>{0});
 }
 
 TEST_F(ContractTest, TextReadsAreFreshBlocksTheCallerReleases) {

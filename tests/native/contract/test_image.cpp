@@ -153,17 +153,6 @@ const WindowDef kDialogWindow = {kDialogId, 0x19010002, "对话", 50, 50, 200, 1
 
 // ---- the image ------------------------------------------------------------------
 
-const char kLibraryTable[] =
-    "corelib\r" "5C0A16D2E3B84F7A9D41A7B2C3E4F501\r" "4\r" "4\r" "core\0"
-    "dirtreelib\r" "{7F1E5B3A-2C4D-4E6F-8A9B-0C1D2E3F4A5B}\r" "1\r" "3\r" "tree\0"
-    "uiextlib\r" "A1B2C3D4E5F60718293A4B5C6D7E8F90\r" "1\r" "2\r" "list\0"
-    "uiext3lib\r" "0F1E2D3C4B5A69788796A5B4C3D2E1F0\r" "2\r" "6\r" "tab\0"
-    "speclib\r" "11223344556677889900AABBCCDDEEFF\r" "2\r" "1\r" "特殊功能支持库\0"
-    "mp3infolib\r" "FEDCBA98765432100123456789ABCDEF\r" "1\r" "0\r" "mp3\0"
-    "apilib\r" "3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E2B\r" "1\r" "1\r" "api\0"
-    "netlib\r" "9E8D7C6B5A4F3E2D1C0B9A8F7E6D5C4B\r" "1\r" "0\r" "net\0"
-    "shelllib\r" "4B5C6D7E8F9A0B1C2D3E4F5A6B7C8D9E\r" "1\r" "0\r" "shell\0"
-    "htmlviewlib\r" "2D4F6A8C0E2B4D6F8A0C2E4B6D8F0A2C\r" "1\r" "1\r" "html\0";
 
 const char* const kExternalLibraries[kExternalCount] = {"", "", "", "", "", "Skin.dll"};
 const char* const kExternalNames[kExternalCount] = {"CreateFileA", "GetFileTime", "SystemTimeToFileTime",

@@ -73,7 +73,7 @@ TEST(ListFolder, EachFilterGivesItsRowsAndCount) {
         // One run for all filters: each listing must discard the last one's rows.
         for (const ListingCase& c : kListingCases) {
             listTree(rt, kFolder, c.filter);
-            EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, c.rows, true), "") << "filter " << c.filter;
+            EXPECT_EQ(compareRows(list(rt).rows(), list(rt).images(), c.rows, true), "") << "filter " << c.filter;
             EXPECT_EQ(part(rt, 0), "总文件数:" + std::to_string(c.rows.size())) << "filter " << c.filter;
         }
     });
@@ -84,7 +84,7 @@ TEST(ListFolder, TimeColumnFromTheEntry) {
     addFixture(files, kFolder);
     withProgram(files, [](Runtime& rt) {
         listTree(rt, kFolder, "文件文件夹");
-        const auto& rows = list(rt).rows;
+        const auto& rows = list(rt).rows();
         ASSERT_EQ(rows.size(), 6u);
         EXPECT_EQ(rows[0][4], "2006-12-31 23:59:59");  // folder a
         EXPECT_EQ(rows[2][4], "2006-05-04 09:03:05");  // x.txt
@@ -97,10 +97,10 @@ TEST(ListFolder, NameEndingInADotHasNoType) {
     files.addFile("C:\\d\\abc.", "12");
     withProgram(files, [](Runtime& rt) {
         listTree(rt, kFolder, "所有文件");
-        ASSERT_EQ(list(rt).rows.size(), 1u);
-        EXPECT_EQ(list(rt).rows[0][0], "abc.");
-        EXPECT_EQ(list(rt).rows[0][2], "");
-        EXPECT_EQ(list(rt).rows[0][3], "2B");
+        ASSERT_EQ(list(rt).rows().size(), 1u);
+        EXPECT_EQ(list(rt).rows()[0][0], "abc.");
+        EXPECT_EQ(list(rt).rows()[0][2], "");
+        EXPECT_EQ(list(rt).rows()[0][3], "2B");
     });
 }
 
@@ -126,7 +126,7 @@ TEST(ListFolder, TreePathGivesTheCurrentFolderWithOneSeparator) {
         for (const Case& c : cases) {
             listTree(rt, c.tree, "所有文件");
             EXPECT_EQ(state().currentFolder, c.folder) << "tree " << c.tree;
-            EXPECT_EQ(list(rt).rows.size(), c.rows) << "tree " << c.tree;
+            EXPECT_EQ(list(rt).rows().size(), c.rows) << "tree " << c.tree;
             EXPECT_EQ(part(rt, 0), "总文件数:" + std::to_string(c.rows)) << "tree " << c.tree;
         }
     });
@@ -142,7 +142,7 @@ TEST(ListFolder, EmptyOrMissingFolderShowsZeroAndLeavesTheCounter) {
             rt.selectRows({0, 1});
             rt.control(kMainWindow, kStatus).parts.at(1) = "被选择数:2";
             listTree(rt, folder, "文件文件夹");
-            EXPECT_TRUE(list(rt).rows.empty()) << folder;
+            EXPECT_TRUE(list(rt).rows().empty()) << folder;
             EXPECT_EQ(part(rt, 0), "总文件数:0") << folder;
             EXPECT_EQ(part(rt, 1), "被选择数:2") << folder;
             EXPECT_TRUE(rt.shown().empty()) << folder;
@@ -157,7 +157,7 @@ TEST(ListFolder, RefreshUsesTheFilterBoxText) {
         listTree(rt, kFolder, "所有文件");
         rt.control(kMainWindow, "组合框1").text = "*.txt";
         filelist::refresh();
-        EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, {{"x.txt", 0, "txt", "5B"}}, true), "");
+        EXPECT_EQ(compareRows(list(rt).rows(), list(rt).images(), {{"x.txt", 0, "txt", "5B"}}, true), "");
     });
 }
 
@@ -168,7 +168,7 @@ TEST(ListFolder, PickingAFolderListsIt) {
     withProgram(files, [](Runtime& rt) {
         rt.chooseItem(kMainWindow, "组合框1", 0);  // "文件文件夹"
         rt.pickFolder(kFolder);
-        EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, kListingCases[0].rows, true), "");
+        EXPECT_EQ(compareRows(list(rt).rows(), list(rt).images(), kListingCases[0].rows, true), "");
         EXPECT_EQ(state().currentFolder, "C:\\d\\");
     });
 }
@@ -209,8 +209,8 @@ TEST(Selection, CommandsSetSelectionCounterAndFocus) {
                 case kNone: filelist::selectNone(); break;
                 case kInvert: filelist::invertSelection(); break;
             }
-            std::vector<char> selected = list(rt).selected;
-            selected.resize(list(rt).rows.size());
+            std::vector<char> selected = list(rt).selected();
+            selected.resize(list(rt).rows().size());
             EXPECT_EQ(selected, c.after) << c.name;
             EXPECT_EQ(part(rt, 1), c.counter) << c.name;
             if (c.focusesList)
@@ -258,7 +258,7 @@ TEST(RenameInPlace, RenamesWithinTheCurrentFolder) {
         files.addFolder("C:\\d\\sub");
         withProgram(files, [&](Runtime& rt) {
             listTree(rt, kFolder, "所有文件");
-            ASSERT_EQ(list(rt).rows.at(0).at(0), "a.txt");
+            ASSERT_EQ(list(rt).rows().at(0).at(0), "a.txt");
             list(rt).editedText = c.typed;
             EXPECT_EQ(filelist::renameInPlace(0), c.renamed) << c.typed;
             EXPECT_TRUE(files.exists(c.exists)) << c.typed;
@@ -267,7 +267,7 @@ TEST(RenameInPlace, RenamesWithinTheCurrentFolder) {
             }
             std::string data;
             EXPECT_TRUE(files.read("C:\\d\\c.txt", data) && data == "C") << c.typed;
-            EXPECT_EQ(list(rt).rows.at(0).at(2), "txt") << c.typed;
+            EXPECT_EQ(list(rt).rows().at(0).at(2), "txt") << c.typed;
         });
     }
 }
@@ -296,6 +296,6 @@ TEST(RenameInPlace, FinishingTheEditRenamesTheFile) {
         rt.finishEdit(0, "b.txt");
         EXPECT_TRUE(files.exists("C:\\d\\b.txt"));
         EXPECT_FALSE(files.exists("C:\\d\\a.txt"));
-        EXPECT_EQ(list(rt).rows.at(0).at(2), "txt");
+        EXPECT_EQ(list(rt).rows().at(0).at(2), "txt");
     });
 }

@@ -66,13 +66,13 @@ inline std::vector<std::string> filesBelow(headless::MemoryFiles& files, const s
 
 inline std::vector<std::string> column(headless::Runtime& r, int col) {
     std::vector<std::string> out;
-    for (const auto& row : r.control(0, kFileList).rows) out.push_back(row[col]);
+    for (const auto& row : r.control(0, kFileList).rows()) out.push_back(row[col]);
     return out;
 }
 
 inline std::vector<int32_t> selectedRows(headless::Runtime& r) {
     std::vector<int32_t> out;
-    const auto& selected = r.control(0, kFileList).selected;
+    const auto& selected = r.control(0, kFileList).selected();
     for (size_t i = 0; i < selected.size(); ++i)
         if (selected[i]) out.push_back(static_cast<int32_t>(i));
     return out;

@@ -18,11 +18,7 @@ using headless::Runtime;
 
 // Puts rows into the file list as a listing would, without one.
 void addRows(headless::ControlState& list, const std::vector<std::string>& names) {
-    for (const std::string& n : names) {
-        list.rows.push_back({n, "", "", "", ""});
-        list.images.push_back(0);
-        list.selected.push_back(0);
-    }
+    for (const std::string& n : names) list.model.appendRow(n, 0);
 }
 
 uint32_t menuId(const char* caption) { return findMenu(mainWindow(), caption)->id; }
@@ -61,7 +57,7 @@ TEST(ChangeType, Mp3SwitchesTheFilterAndRelistsAndTheFilterStays) {
     p.files.addFile("C:\\歌\\b.txt");
     auto names = [&] {
         std::vector<std::string> v;
-        for (const auto& row : p.main("超级列表框1").rows) v.push_back(row.at(0));
+        for (const auto& row : p.main("超级列表框1").rows()) v.push_back(row.at(0));
         return v;
     };
     p.run([&](Runtime& rt) {
@@ -166,10 +162,10 @@ TEST(Attributes, TimeSwitchesFollowTheirCheckBox) {
 // C:\\d listed with a.txt, b.txt, c.txt and row 0 selected.
 TEST(Wiring, ButtonsAndMenusReachTheFileList) {
     using Selection = std::vector<char>;
-    auto selection = [](Runtime& rt) { return rt.control(kMain, "超级列表框1").selected; };
+    auto selection = [](Runtime& rt) { return rt.control(kMain, "超级列表框1").selected(); };
     auto names = [](Runtime& rt) {
         std::vector<std::string> v;
-        for (const auto& row : rt.control(kMain, "超级列表框1").rows) v.push_back(row.at(0));
+        for (const auto& row : rt.control(kMain, "超级列表框1").rows()) v.push_back(row.at(0));
         return v;
     };
     struct Row {

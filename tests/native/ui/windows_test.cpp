@@ -522,7 +522,7 @@ TEST(StartUp, MainWindowStateAfterCreatedHandler) {
     EXPECT_EQ(p.main("编辑框5").text, "1");
     EXPECT_EQ(p.main("状态条1").parts, (std::vector<std::string>{"总文件数", "选中文件数", "信息"}));
     EXPECT_EQ(p.main("超级列表框1").items, (std::vector<std::string>{"原名称", "新名称", "类型", "大小", "修改时间"}));
-    EXPECT_TRUE(p.main("超级列表框1").rows.empty()) << "no folder is listed before the tree reports one";
+    EXPECT_TRUE(p.main("超级列表框1").rows().empty()) << "no folder is listed before the tree reports one";
     EXPECT_FALSE(p.main("超文本浏览框1").visible);
 }
 

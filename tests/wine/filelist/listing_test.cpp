@@ -88,12 +88,12 @@ TEST(RealFolder, EachFilterGivesItsRowsAndCount) {
     runtime.run(ui::programImage(), [&](Runtime& rt) {
         for (const ListingCase& c : kListingCases) {
             listTree(rt, dir.path(), c.filter);
-            EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, c.rows, false), "") << "filter " << c.filter;
+            EXPECT_EQ(compareRows(list(rt).rows(), list(rt).images(), c.rows, false), "") << "filter " << c.filter;
             EXPECT_EQ(countPart(rt), "总文件数:" + std::to_string(c.rows.size())) << "filter " << c.filter;
         }
         // No folder chosen: the process's own current folder is not listed.
         listTree(rt, "", "所有文件");
-        EXPECT_TRUE(list(rt).rows.empty());
+        EXPECT_TRUE(list(rt).rows().empty());
         EXPECT_EQ(countPart(rt), "总文件数:0");
     });
     EXPECT_TRUE(runtime.errors().empty());
@@ -116,7 +116,7 @@ TEST(RealFolder, SizeAndTimeTextsFromTheFileSystem) {
         listTree(rt, dir.path() + "\\運", "文件文件夹");
         EXPECT_EQ(state().currentFolder, dir.path() + "\\運\\");
         std::vector<std::string> got;
-        for (const auto& row : list(rt).rows) got.push_back(row.at(0) + "|" + row.at(3) + "|" + row.at(4));
+        for (const auto& row : list(rt).rows()) got.push_back(row.at(0) + "|" + row.at(3) + "|" + row.at(4));
         ASSERT_EQ(got.size(), 3u);
         EXPECT_EQ(got[0], "sub||2006-12-31 23:59:59");
         std::sort(got.begin() + 1, got.end());
@@ -135,7 +135,7 @@ TEST(RealFolder, InPlaceRenameStaysInTheFolder) {
     Runtime runtime(files);
     runtime.run(ui::programImage(), [&](Runtime& rt) {
         listTree(rt, dir.path(), "*.txt");
-        int32_t row = list(rt).rows.at(0).at(0) == "a.txt" ? 0 : 1;
+        int32_t row = list(rt).rows().at(0).at(0) == "a.txt" ? 0 : 1;
         for (const char* refused : {"c.txt", "sub\\a.txt", "..\\a.txt"}) {
             list(rt).editedText = refused;
             EXPECT_FALSE(filelist::renameInPlace(row)) << refused;

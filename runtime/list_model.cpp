@@ -1,0 +1,175 @@
+#include "runtime/list_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vel {
+
+ListModel::ListModel(int32_t columns) : columns_(std::max<int32_t>(1, columns)) {}
+
+std::string_view ListModel::cell(int32_t row, int32_t column) const {
+    if (!validCell(row, column)) return {};
+    const CellPlace& p = cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+    return p.size ? std::string_view(text_.data() + p.offset, p.size) : std::string_view();
+}
+
+void ListModel::clear() {
+    cells_.clear();
+    text_.clear();
+    unused_ = 0;
+    images_.clear();
+    selected_.clear();
+    selectedCount_ = 0;
+}
+
+int32_t ListModel::appendRow(std::string_view title, int32_t image) {
+    cells_.push_back(CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(title.size())});
+    cells_.resize(cells_.size() + static_cast<size_t>(columns_ - 1), CellPlace{0, 0});
+    text_.insert(text_.end(), title.begin(), title.end());
+    images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
+    selected_.push_back(0);
+    return rowCount() - 1;
+}
+
+int32_t ListModel::appendRows(std::string_view block) {
+    int32_t before = rowCount();
+    forEachRow(block, [&](int32_t image, const char* const* texts, int count) {
+        for (int32_t c = 0; c < columns_; ++c) {
+            size_t size = c < count ? std::strlen(texts[c]) : 0;
+            cells_.push_back(CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(size)});
+            if (size) text_.insert(text_.end(), texts[c], texts[c] + size);
+        }
+        images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
+        selected_.push_back(0);
+    });
+    return rowCount() - before;
+}
+
+bool ListModel::setCell(int32_t row, int32_t column, std::string_view s) {
+    if (!validCell(row, column)) return false;
+    CellPlace& p = place(row, column);
+    unused_ += p.size;
+    p = CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(s.size())};
+    text_.insert(text_.end(), s.begin(), s.end());
+    if (unused_ > (size_t{1} << 20) && unused_ > text_.size() / 2) compact();
+    return true;
+}
+
+void ListModel::compact() {
+    std::vector<char> live;
+    live.reserve(text_.size() - unused_);
+    for (CellPlace& p : cells_) {
+        uint32_t at = static_cast<uint32_t>(live.size());
+        live.insert(live.end(), text_.begin() + p.offset, text_.begin() + p.offset + p.size);
+        p.offset = at;
+    }
+    text_.swap(live);
+    unused_ = 0;
+}
+
+bool ListModel::setSelected(int32_t row, bool on) {
+    uint8_t want = on ? 1 : 0;
+    if (!validRow(row) || selected_[row] == want) return false;
+    selected_[row] = want;
+    selectedCount_ += on ? 1 : -1;
+    return true;
+}
+
+bool ListModel::selectNone() {
+    if (selectedCount_ == 0) return false;
+    std::fill(selected_.begin(), selected_.end(), uint8_t{0});
+    selectedCount_ = 0;
+    return true;
+}
+
+bool ListModel::selectOnly(int32_t row) {
+    bool changed = false;
+    if (selectedCount_ != 1 || !isSelected(row)) changed = selectNone();
+    return setSelected(row, true) || changed;
+}
+
+bool ListModel::selectRange(int32_t a, int32_t b) {
+    if (a > b) std::swap(a, b);
+    bool changed = false;
+    for (int32_t r = a; r <= b; ++r) changed = setSelected(r, true) || changed;
+    return changed;
+}
+
+std::vector<int32_t> ListModel::selectedRows() const {
+    std::vector<int32_t> rows;
+    rows.reserve(static_cast<size_t>(selectedCount_));
+    const uint8_t* base = selected_.data();
+    const uint8_t* end = base + selected_.size();
+    for (const uint8_t* p = base; p < end && rows.size() < static_cast<size_t>(selectedCount_); ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, 1, static_cast<size_t>(end - p)));
+        if (!p) break;
+        rows.push_back(static_cast<int32_t>(p - base));
+    }
+    return rows;
+}
+
+void ListModel::setSelection(const std::vector<int32_t>& rows) {
+    selectNone();
+    for (int32_t r : rows) setSelected(r, true);
+}
+
+namespace {
+
+int32_t argInt(uint32_t argc, const Value* args, uint32_t i) { return i < argc ? asInt(args[i]) : 0; }
+bool argBool(uint32_t argc, const Value* args, uint32_t i) { return i < argc && asBool(args[i]); }
+std::string_view argText(uint32_t argc, const Value* args, uint32_t i) {
+    const char* p = i < argc && args[i].type == kText ? reinterpret_cast<const char*>(args[i].low) : nullptr;
+    return p ? std::string_view(p) : std::string_view();
+}
+
+}  // namespace
+
+Value listCommand(ListModel& model, ListSide& side, uint32_t command, uint32_t argc, const Value* args,
+                  Allocator allocate) {
+    int32_t row = argInt(argc, args, 1);
+    switch (command) {
+        case kListClear:
+            model.clear();
+            side.rowsChanged(true);
+            return Value{};
+        case kListAppendRow: {
+            int32_t at = model.appendRow(argText(argc, args, 1), argInt(argc, args, 2));
+            side.rowsChanged(false);
+            return integer(at);
+        }
+        case kListAppendRows: {
+            int32_t first = model.rowCount();
+            if (argc > 1 && model.appendRows(byteArrayData(args[1])) > 0) side.rowsChanged(false);
+            return integer(first);
+        }
+        case kListSetCell:
+            if (model.setCell(row, argInt(argc, args, 2), argText(argc, args, 3))) side.cellChanged(row);
+            return Value{};
+        case kListCell: return newText(model.cell(row, argInt(argc, args, 2)), allocate);
+        case kListRowCount: return integer(model.rowCount());
+        case kListIsSelected: return logical(model.isSelected(row));
+        case kListSetSelected:
+            if (model.setSelected(row, argBool(argc, args, 2))) side.selectionChanged(false);
+            return Value{};
+        case kListSelectedRows: {
+            std::vector<int32_t> rows = model.selectedRows();
+            return newBytes(rows.data(), rows.size() * sizeof(int32_t), allocate);
+        }
+        case kListSelectedCount: return integer(model.selectedCount());
+        case kListSelectAll:
+            if (model.selectAll()) side.selectionChanged(true);
+            return Value{};
+        case kListSelectNone:
+            if (model.selectNone()) side.selectionChanged(true);
+            return Value{};
+        case kListInvert: {
+            int32_t newly = model.rowCount() - model.selectedCount();
+            if (model.invert()) side.selectionChanged(true);
+            return integer(newly);
+        }
+        case kListStartEdit: side.startEdit(model.validRow(row) ? row : -1); return Value{};
+        default: return Value{};
+    }
+}
+
+}  // namespace vel
