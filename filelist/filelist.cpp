@@ -151,7 +151,10 @@ void listFolder(const std::string& filter) {
     if (!folder.empty()) {
         rt::Finder finder;
         FoundEntry entry{};
-        char text[kTextBuffer];
+        char text[kTextBuffer], size[kTextBuffer];
+        // Rows go to the list a block at a time, not a command per cell.
+        RowBlock rows;
+        constexpr size_t kRowBlockBytes = 256 * 1024;
         std::string pattern;
         pattern.reserve(folder.size() + filter.size() + 4);
 
@@ -161,10 +164,9 @@ void listFolder(const std::string& filter) {
             for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
                  name = finder.next(kFindFolders, &entry)) {
                 if (name == "." || name == "..") continue;
-                int32_t row = list.appendRow(name.c_str(), 1);
-                list.setCell(row, 2, "文件夹");
                 formatTimeStamp(text, entry.modified);
-                list.setCell(row, 4, text);
+                rows.add(1, {name.c_str(), "", "文件夹", "", text});
+                if (rows.size() > kRowBlockBytes) list.appendRows(rows);
             }
         }
 
@@ -176,15 +178,15 @@ void listFolder(const std::string& filter) {
             pattern.assign(folder).append(files);
             for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty();
                  name = finder.next(kFindFiles, &entry)) {
-                int32_t row = list.appendRow(name.c_str(), 0);
-                if (const char* type = afterLastDot(name.c_str())) list.setCell(row, 2, type);
-                formatSize(text, entry.size);
-                list.setCell(row, 3, text);
+                const char* type = afterLastDot(name.c_str());
+                formatSize(size, entry.size);
                 formatTimeStamp(text, entry.modified);
-                list.setCell(row, 4, text);
+                rows.add(0, {name.c_str(), "", type ? type : "", size, text});
+                if (rows.size() > kRowBlockBytes) list.appendRows(rows);
             }
         }
         finder.end();
+        if (rows.rows() > 0) list.appendRows(rows);
     }
 
     StatusBar(form.ctl(kStatus)).setText(0, withCount("总文件数:", list.rowCount()));

@@ -93,6 +93,11 @@ void ReportList::clear() const { call(kLibUiExt, kListClear, {c_.value()}); }
 int32_t ReportList::appendRow(const char* title, int32_t image) const {
     return asInt(call(kLibUiExt, kListAppendRow, {c_.value(), text(title), integer(image)}));
 }
+int32_t ReportList::appendRows(RowBlock& rows) const {
+    int32_t first = asInt(call(kLibUiExt, kListAppendRows, {c_.value(), bytes(rows.block())}));
+    rows.clear();
+    return first;
+}
 void ReportList::setCell(int32_t row, int32_t column, const char* s) const {
     call(kLibUiExt, kListSetCell, {c_.value(), integer(row), integer(column), text(s)});
 }

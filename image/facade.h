@@ -74,6 +74,9 @@ public:
     explicit ReportList(Ctl c) : c_(c) {}
     void clear() const;
     int32_t appendRow(const char* title, int32_t image) const;
+    // Appends the block's rows in one command and empties it; returns the
+    // index of the first.
+    int32_t appendRows(RowBlock& rows) const;
     void setCell(int32_t row, int32_t column, const char* s) const;
     void setCell(int32_t row, int32_t column, const std::string& s) const { setCell(row, column, s.c_str()); }
     std::string cell(int32_t row, int32_t column) const;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ class RowBlock {
 public:
     RowBlock() : data_(kByteArrayHeader, '\0') {}
     void add(int32_t image, const char* const* cells, int count);
+    void add(int32_t image, std::initializer_list<const char*> cells) {
+        add(image, cells.begin(), static_cast<int>(cells.size()));
+    }
     int32_t rows() const { return rows_; }
     size_t size() const { return data_.size() - kByteArrayHeader; }
     // The byte array, valid until the next add or clear.

@@ -34,7 +34,6 @@ std::string textOrNumber(const Value& v) {
 
 void* VEL_CALL allocateBlock(uint32_t size) { return memory::allocate(size, g_current); }
 Value newText(const std::string& s) { return vel::newText(s, allocateBlock); }
-Value newBytes(const void* data, size_t n) { return vel::newBytes(data, n, allocateBlock); }
 
 // The arguments of one command; omitted ones read as the defaults given.
 struct Args {

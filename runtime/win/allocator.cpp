@@ -95,15 +95,6 @@ void prepareList(uint32_t elementSize, int32_t** list) {
     *list = fresh;
 }
 
-Value newText(const std::string& s) {
-    auto* p = static_cast<char*>(allocate(static_cast<uint32_t>(s.size() + 1)));
-    std::memcpy(p, s.c_str(), s.size() + 1);
-    return Value{reinterpret_cast<uintptr_t>(p), 0, kText};
-}
-
-std::string textOf(const Value& v) {
-    const char* p = reinterpret_cast<const char*>(v.low);
-    return v.type == kText && p ? std::string(p) : std::string();
-}
+Value newText(std::string_view s) { return vel::newText(s, allocate); }
 
 }  // namespace vel::win

@@ -2,7 +2,7 @@
 // of the per-kind hooks. makeControl picks the class for a kind.
 #include "runtime/win/control.h"
 
-#include "image/facade.h"
+#include "image/value.h"
 #include "runtime/win/window.h"
 
 namespace vel::win {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "image/contract.h"
+#include "image/value.h"
 #include "runtime/win/win32_files.h"
 
 namespace vel::win {
@@ -90,8 +91,6 @@ std::unique_ptr<Control> makeTabBox(BuiltWindow& owner, const ControlDef& def);
 
 // GBK <-> UTF-16 (widen, narrow) come from win32_files.h.
 // A text for the program: a new allocation it releases through the slots.
-Value newText(const std::string& s);
-// The text a value carries (null is the empty text).
-std::string textOf(const Value& v);
+Value newText(std::string_view s);
 
 }  // namespace vel::win

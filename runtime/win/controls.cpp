@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "image/datetime.h"
-#include "image/facade.h"
+#include "image/value.h"
 #include "runtime/win/control.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "image/facade.h"
+#include "image/value.h"
 
 namespace vel::win {
 

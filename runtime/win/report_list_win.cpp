@@ -1,20 +1,17 @@
 // The report list: a virtual (owner-data) list view whose rows and selection
-// live in this object, so that a folder of 100,000 entries costs no Win32
-// call per row.
+// live in the shared list model, so that a folder of 100,000 entries costs no
+// Win32 call per row.
 //
 // Selection. The list view is told that the selected state is ours
 // (LVM_SETCALLBACKMASK with LVIS_SELECTED): it asks for it when it paints and
-// never keeps it. A byte per row and a running count are the whole model, so
-// the bulk commands are a pass over a byte array plus one repaint, and the
-// count is O(1). The list view no longer selects anything itself, so the
+// never keeps it. A bulk command is a pass over the model's byte array plus
+// one repaint. The list view no longer selects anything itself, so the
 // mouse and keyboard selection (click, Ctrl, Shift, arrows, Space) is done
 // here in the list's window procedure; the list view keeps the focused row.
 // Selection messages that reach the window from outside (LVM_SETITEMSTATE,
 // LVM_GETSELECTEDCOUNT, LVM_GETNEXTITEM) are answered from the model too.
 //
-// Rows. Cell texts lie end to end in one buffer, a cell being its place and
-// length there, so a row costs no allocation of its own and emptying the list
-// is immediate. Appending a row only grows the arrays; the list view learns
+// Rows. Appending rows only grows the model's arrays; the list view learns
 // the new count when it is next asked anything (every message to it passes
 // here first) or when a message posted at the first change arrives.
 #include "runtime/win/control.h"
@@ -26,7 +23,8 @@
 #include <cstring>
 #include <vector>
 
-#include "image/facade.h"
+#include "image/value.h"
+#include "runtime/list_model.h"
 #include "runtime/win/runtime.h"
 
 namespace vel::win {
@@ -43,27 +41,13 @@ constexpr UINT_PTR kEditTimer = 0x45444954;   // "EDIT"
 constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
 #endif
 
-int32_t argInt(uint32_t argc, const Value* args, uint32_t i) {
-    return i < argc ? static_cast<int32_t>(static_cast<uint32_t>(args[i].low)) : 0;
-}
-bool argBool(uint32_t argc, const Value* args, uint32_t i) {
-    return i < argc && static_cast<uint32_t>(args[i].low) != 0;
-}
-const char* argText(uint32_t argc, const Value* args, uint32_t i) {
-    const char* p = i < argc ? reinterpret_cast<const char*>(args[i].low) : nullptr;
-    return p ? p : "";
-}
-
-// A cell's text: a place in the list's text buffer.
+// A cell's text: a place in the model's text buffer.
 struct Text {
     const char* data;
     size_t size;
+    Text(std::string_view v) : data(v.data() ? v.data() : ""), size(v.size()) {}
+    Text(const char* d, size_t n) : data(d), size(n) {}
     std::string str() const { return std::string(data, size); }
-};
-
-// Where a cell's text lies in the list's text buffer.
-struct CellPlace {
-    uint32_t offset, size;
 };
 
 // GBK into a fixed UTF-16 buffer, cut to fit.
@@ -161,10 +145,10 @@ HIMAGELIST rowPictures() {
 
 // ---- the control ------------------------------------------------------------------------
 
-class ReportList : public Control {
+class ReportList : public Control, private ListSide {
 public:
     ReportList(BuiltWindow& owner, const ControlDef& def)
-        : Control(owner, def), columns_(std::max<int32_t>(1, def.itemCount)) {}
+        : Control(owner, def), columns_(std::max<int32_t>(1, def.itemCount)), model_(columns_) {}
 
     ~ReportList() override {
         if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, listProc, kSubclassId);
@@ -217,38 +201,7 @@ public:
 
     Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
         if (library != kLibUiExt) return Value{};
-        int32_t row = argInt(argc, args, 1);
-        switch (command) {
-            case kListClear: clear(); return Value{};
-            case kListAppendRow: return integer(appendRow(argText(argc, args, 1), argInt(argc, args, 2)));
-            case kListSetCell: setCell(row, argInt(argc, args, 2), argText(argc, args, 3)); return Value{};
-            case kListCell: {
-                int32_t column = argInt(argc, args, 2);
-                return newText(validCell(row, column) ? cell(row, column).str() : std::string());
-            }
-            case kListRowCount: return integer(rowCount());
-            case kListIsSelected: return logical(validRow(row) && selected_[row]);
-            case kListSetSelected:
-                if (validRow(row) && setRow(row, argBool(argc, args, 2))) {
-                    // A relisting may reselect thousands of rows one by one: one
-                    // repaint and one event for all of them, when the loop next runs.
-                    repaintPending_ = true;
-                    eventPending_ = true;
-                    schedule();
-                }
-                return Value{};
-            case kListSelectedRows: return selectedRows();
-            case kListSelectedCount: return integer(selectedCount_);
-            case kListSelectAll: bulk([](uint8_t) { return uint8_t{1}; }); return Value{};
-            case kListSelectNone: bulk([](uint8_t) { return uint8_t{0}; }); return Value{};
-            case kListInvert: {
-                int32_t newly = rowCount() - selectedCount_;
-                bulk([](uint8_t was) { return static_cast<uint8_t>(was ^ 1); });
-                return integer(newly);
-            }
-            case kListStartEdit: startEdit(row); return Value{};
-            default: return Value{};
-        }
+        return listCommand(model_, *this, command, argc, args, allocate);
     }
 
     bool onNotify(NMHDR* hdr, LRESULT& result) override {
@@ -289,71 +242,52 @@ public:
 private:
     // ---- rows ----
 
-    int32_t rowCount() const { return static_cast<int32_t>(images_.size()); }
-    bool validRow(int32_t row) const { return row >= 0 && row < rowCount(); }
-    bool validCell(int32_t row, int32_t column) const { return validRow(row) && column >= 0 && column < columns_; }
-    CellPlace& cellAt(int32_t row, int32_t column) {
-        return cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
-    }
-    Text cell(int32_t row, int32_t column) {
-        const CellPlace& p = cellAt(row, column);
-        return p.size ? Text{text_.data() + p.offset, p.size} : Text{"", 0};
-    }
-    void putCell(int32_t row, int32_t column, const char* s, size_t size) {
-        CellPlace& p = cellAt(row, column);
-        unused_ += p.size;
-        p = CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(size)};
-        text_.insert(text_.end(), s, s + size);
-        // Texts rewritten again and again (previews) leave old bytes behind.
-        if (unused_ > (size_t{1} << 20) && unused_ > text_.size() / 2) compact();
-    }
-    void compact() {
-        std::vector<char> live;
-        live.reserve(text_.size() - unused_);
-        for (CellPlace& p : cells_) {
-            uint32_t at = static_cast<uint32_t>(live.size());
-            live.insert(live.end(), text_.begin() + p.offset, text_.begin() + p.offset + p.size);
-            p.offset = at;
+    int32_t rowCount() const { return model_.rowCount(); }
+    bool validRow(int32_t row) const { return model_.validRow(row); }
+    Text cell(int32_t row, int32_t column) const { return Text(model_.cell(row, column)); }
+    bool selected(int32_t row) const { return model_.isSelected(row); }
+
+    // ---- what the shared list commands leave to the list view ----
+
+    void rowsChanged(bool emptied) override {
+        if (emptied) {
+            if (editing_) SendMessageW(hwnd_, LVM_CANCELEDITLABEL, 0, 0);
+            KillTimer(hwnd_, kEditTimer);
+            anchor_ = focus_ = -1;
+            // A listing starts from the top, as a list emptied row by row would.
+            restart_ = true;
         }
-        text_.swap(live);
-        unused_ = 0;
-    }
-
-    void clear() {
-        if (editing_) SendMessageW(hwnd_, LVM_CANCELEDITLABEL, 0, 0);
-        KillTimer(hwnd_, kEditTimer);
-        cells_.clear();
-        text_.clear();
-        unused_ = 0;
-        images_.clear();
-        selected_.clear();
-        selectedCount_ = 0;
-        anchor_ = focus_ = -1;
-        // A listing starts from the top, as a list emptied row by row would.
-        restart_ = true;
         schedule();
     }
 
-    int32_t appendRow(const char* title, int32_t image) {
-        size_t size = std::strlen(title);
-        cells_.push_back(CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(size)});
-        cells_.resize(cells_.size() + static_cast<size_t>(columns_ - 1), CellPlace{0, 0});
-        text_.insert(text_.end(), title, title + size);
-        images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
-        selected_.push_back(0);
-        schedule();
-        return rowCount() - 1;
-    }
-
-    void setCell(int32_t row, int32_t column, const char* text) {
-        if (!validCell(row, column)) return;
-        putCell(row, column, text, std::strlen(text));
+    void cellChanged(int32_t row) override {
         // Rows the list view already shows are repainted once, later; new ones
         // are painted when it learns the count.
         if (row < shownCount_ && !restart_) {
             repaintPending_ = true;
             schedule();
         }
+    }
+
+    void selectionChanged(bool bulk) override {
+        if (bulk) {
+            if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+            fire(kEvSelectionChanged);
+            return;
+        }
+        // A relisting may reselect thousands of rows one by one: one
+        // repaint and one event for all of them, when the loop next runs.
+        repaintPending_ = true;
+        eventPending_ = true;
+        schedule();
+    }
+
+    void startEdit(int32_t row) override {
+        if (!validRow(row) || !hwnd_) return;
+        catchUpCount();
+        SetFocus(hwnd_);
+        SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        SendMessageW(hwnd_, LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
     }
 
     // The list view's item count catches up with the rows.
@@ -392,10 +326,10 @@ private:
             Text s = known && item.iSubItem >= 0 && item.iSubItem < columns_ ? cell(row, item.iSubItem) : Text{"", 0};
             copyText(s, item.pszText, item.cchTextMax);
         }
-        if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = known ? images_[row] : 0;
+        if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) item.iImage = model_.image(row);
         if ((item.mask & LVIF_STATE) && (item.stateMask & LVIS_SELECTED)) {
             item.state &= ~LVIS_SELECTED;
-            if (known && selected_[row]) item.state |= LVIS_SELECTED;
+            if (known && selected(row)) item.state |= LVIS_SELECTED;
         }
     }
 
@@ -416,7 +350,7 @@ private:
             if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, title.c_str(), -1, typed.c_str(), -1) ==
                 CSTR_EQUAL) {
                 // The list view then moves the focus there; the selection follows it.
-                if (selectOnly(row)) {
+                if (model_.selectOnly(row)) {
                     repaintPending_ = eventPending_ = true;
                     schedule();
                 }
@@ -427,68 +361,12 @@ private:
         return -1;
     }
 
-    // ---- selection model ----
+    // ---- selection ----
 
-    bool setRow(int32_t row, bool on) {
-        uint8_t want = on ? 1 : 0;
-        if (selected_[row] == want) return false;
-        selected_[row] = want;
-        selectedCount_ += on ? 1 : -1;
-        return true;
-    }
-
-    bool clearAll() {
-        if (selectedCount_ == 0) return false;
-        std::fill(selected_.begin(), selected_.end(), uint8_t{0});
-        selectedCount_ = 0;
-        return true;
-    }
-
-    bool selectOnly(int32_t row) {
-        bool changed = false;
-        if (selectedCount_ != 1 || !selected_[row]) changed = clearAll();
-        return setRow(row, true) || changed;
-    }
-
-    bool selectRange(int32_t a, int32_t b) {
-        if (a > b) std::swap(a, b);
-        bool changed = false;
-        for (int32_t r = a; r <= b; ++r) changed = setRow(r, true) || changed;
-        return changed;
-    }
-
-    // Select all, none, invert: one pass, one repaint, one event.
-    template <typename Rule>
-    void bulk(Rule rule) {
-        int32_t count = 0;
-        bool changed = false;
-        for (uint8_t& s : selected_) {
-            uint8_t now = rule(s);
-            changed = changed || now != s;
-            s = now;
-            count += now;
-        }
-        selectedCount_ = count;
-        if (!changed) return;
-        if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
-        fire(kEvSelectionChanged);
-    }
-
-    Value selectedRows() const {
-        int32_t k = selectedCount_;
-        auto* block = static_cast<int32_t*>(allocate(static_cast<uint32_t>(8 + 4 * static_cast<size_t>(k))));
-        block[0] = 1;
-        block[1] = 4 * k;
-        int32_t* out = block + 2;
-        const uint8_t* base = selected_.data();
-        const uint8_t* end = base + selected_.size();
-        for (const uint8_t* p = base; p < end && k > 0; ++p) {
-            p = static_cast<const uint8_t*>(std::memchr(p, 1, static_cast<size_t>(end - p)));
-            if (!p) break;
-            *out++ = static_cast<int32_t>(p - base);
-            --k;
-        }
-        return Value{reinterpret_cast<uintptr_t>(block), 0, kByteArray};
+    // Select all, none, invert from the keyboard or another process: one
+    // repaint, one event.
+    void bulkChanged(bool changed) {
+        if (changed) selectionChanged(true);
     }
 
     void setFocusRow(int32_t row, bool scroll) {
@@ -528,29 +406,29 @@ private:
         // A click on the title of the one selected, focused row edits it, once
         // the time for a double click has passed.
         bool armEdit = msg == WM_LBUTTONDOWN && !ctrl && !shift && hadFocus && row >= 0 && row == focus_ &&
-                       selected_[row] && selectedCount_ == 1 && (hit.flags & LVHT_ONITEMLABEL);
+                       selected(row) && model_.selectedCount() == 1 && (hit.flags & LVHT_ONITEMLABEL);
         if (!hadFocus) SetFocus(hwnd_);
 
         int32_t focusBefore = focus_;
         bool changed = false;
         if (row < 0) {
-            if (!ctrl && !shift) changed = clearAll();
+            if (!ctrl && !shift) changed = model_.selectNone();
         } else if (msg == WM_RBUTTONDOWN) {
             // A right click keeps a selection it lands in.
-            if (!selected_[row]) {
-                changed = selectOnly(row);
+            if (!selected(row)) {
+                changed = model_.selectOnly(row);
                 anchor_ = row;
             }
         } else if (shift) {
             int32_t from = anchor_ >= 0 && anchor_ < rowCount() ? anchor_ : (focus_ >= 0 ? focus_ : row);
             anchor_ = from;
-            if (!ctrl) changed = clearAll();
-            changed = selectRange(from, row) || changed;
+            if (!ctrl) changed = model_.selectNone();
+            changed = model_.selectRange(from, row) || changed;
         } else if (ctrl) {
-            changed = setRow(row, !selected_[row]);
+            changed = model_.setSelected(row, !selected(row));
             anchor_ = row;
         } else {
-            changed = selectOnly(row);
+            changed = model_.selectOnly(row);
             anchor_ = row;
         }
         if (row >= 0 && row != focus_) setFocusRow(row, true);
@@ -570,7 +448,7 @@ private:
         int32_t n = rowCount();
         bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
         if (ctrl && key == 'A') {
-            bulk([](uint8_t) { return uint8_t{1}; });
+            bulkChanged(model_.selectAll());
             return true;
         }
         int32_t cur = focus_;
@@ -591,15 +469,15 @@ private:
         int32_t focusBefore = focus_;
         bool changed = false;
         if (key == VK_SPACE && ctrl) {
-            changed = setRow(to, !selected_[to]);
+            changed = model_.setSelected(to, !selected(to));
             anchor_ = to;
         } else if (shift) {
             int32_t from = anchor_ >= 0 && anchor_ < n ? anchor_ : (cur >= 0 ? cur : to);
             anchor_ = from;
-            if (!ctrl) changed = clearAll();
-            changed = selectRange(from, to) || changed;
+            if (!ctrl) changed = model_.selectNone();
+            changed = model_.selectRange(from, to) || changed;
         } else if (!ctrl || key == VK_SPACE) {
-            changed = selectOnly(to);
+            changed = model_.selectOnly(to);
             anchor_ = to;
         }
         setFocusRow(to, true);
@@ -616,8 +494,8 @@ private:
         if (item->stateMask & LVIS_SELECTED) {
             bool on = (item->state & LVIS_SELECTED) != 0;
             if (row == -1) {
-                bulk([on](uint8_t) { return static_cast<uint8_t>(on ? 1 : 0); });
-            } else if (validRow(row) && setRow(row, on)) {
+                bulkChanged(on ? model_.selectAll() : model_.selectNone());
+            } else if (validRow(row) && model_.setSelected(row, on)) {
                 InvalidateRect(hwnd_, nullptr, FALSE);
                 fire(kEvSelectionChanged);
             } else if (!validRow(row)) {
@@ -639,18 +517,10 @@ private:
         if (want == LVNI_FOCUSED) return focus_ > static_cast<int32_t>(start) ? focus_ : -1;
         for (int32_t r = static_cast<int32_t>(start) + 1; r < n; ++r) {
             if ((want & LVNI_FOCUSED) && r != focus_) continue;
-            if ((want & LVNI_SELECTED) && !selected_[r]) continue;
+            if ((want & LVNI_SELECTED) && !selected(r)) continue;
             return r;
         }
         return -1;
-    }
-
-    void startEdit(int32_t row) {
-        if (!validRow(row) || !hwnd_) return;
-        catchUpCount();
-        SetFocus(hwnd_);
-        SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
-        SendMessageW(hwnd_, LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
     }
 
     // The handler sees the old title in column 0 and the typed one in the
@@ -663,7 +533,7 @@ private:
         args.v[0] = row;
         bool accept = fire(kEvEditFinished, args);
         if (!accept || !validRow(row)) return FALSE;
-        putCell(row, 0, typed.data(), typed.size());
+        model_.setCell(row, 0, typed);
         SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(row), static_cast<LPARAM>(row));
         return TRUE;
     }
@@ -710,12 +580,12 @@ private:
             case WM_TIMER:
                 if (wp == kEditTimer) {
                     KillTimer(h, kEditTimer);
-                    if (validRow(editRow_) && editRow_ == focus_ && selected_[editRow_]) startEdit(editRow_);
+                    if (validRow(editRow_) && editRow_ == focus_ && selected(editRow_)) startEdit(editRow_);
                     return 0;
                 }
                 break;
             case LVM_SETITEMSTATE: return setItemState(h, wp, reinterpret_cast<LVITEMW*>(lp), msg);
-            case LVM_GETSELECTEDCOUNT: return selectedCount_;
+            case LVM_GETSELECTEDCOUNT: return model_.selectedCount();
             case LVM_GETNEXTITEM: return nextItem(h, wp, lp);
             default: break;
         }
@@ -723,12 +593,7 @@ private:
     }
 
     int32_t columns_;
-    std::vector<CellPlace> cells_;  // row after row, columns_ cells each
-    std::vector<char> text_;
-    size_t unused_ = 0;              // bytes of text_ that no cell refers to any more
-    std::vector<uint8_t> images_;    // 0 file, 1 folder
-    std::vector<uint8_t> selected_;  // 1 selected
-    int32_t selectedCount_ = 0;
+    ListModel model_;
     int32_t anchor_ = -1;  // where a Shift range starts
     int32_t focus_ = -1;   // the current row, as the list view has it
     std::string editedText_;

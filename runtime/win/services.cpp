@@ -5,11 +5,10 @@
 #include <shellapi.h>
 
 #include <cstring>
-#include <map>
-#include <memory>
 
 #include "image/datetime.h"
-#include "image/facade.h"
+#include "image/value.h"
+#include "runtime/file_commands.h"
 #include "runtime/win/control.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"
@@ -21,8 +20,7 @@ namespace {
 using Cleanup = void(VEL_CALL*)();
 Cleanup g_cleanup = nullptr;
 
-std::map<int32_t, std::unique_ptr<FileSearch>> g_searches;
-int32_t g_nextSearch = 1;
+FileSearches g_searches;
 
 bool isControl(const Value& v) { return v.type != kOmitted && v.type < 0x80000000u; }
 
@@ -40,21 +38,6 @@ std::wstring mainCaption() {
     if (image && image->windowCount > 0 && image->windows[0] && image->windows[0]->caption)
         return widen(image->windows[0]->caption);
     return L"Vellorin";
-}
-
-// A byte array block {1, count, bytes...} of our allocator.
-Value byteArray(const std::string& data) {
-    auto* block = static_cast<int32_t*>(allocate(static_cast<uint32_t>(8 + data.size())));
-    block[0] = 1;
-    block[1] = static_cast<int32_t>(data.size());
-    if (!data.empty()) std::memcpy(block + 2, data.data(), data.size());
-    return Value{reinterpret_cast<uintptr_t>(block), 0, kByteArray};
-}
-
-std::string bytesOf(const Value& v) {
-    const auto* block = reinterpret_cast<const int32_t*>(v.low);
-    if (!block || block[0] != 1 || block[1] <= 0) return {};
-    return std::string(reinterpret_cast<const char*>(block + 2), static_cast<size_t>(block[1]));
 }
 
 Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && args ? args[i] : Value{}; }
@@ -80,6 +63,7 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
 }
 
 Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
+    if (Value result; fileCommand(files(), command, argc, args, allocate, result)) return result;
     Value a = arg(argc, args, 0), b = arg(argc, args, 1), c = arg(argc, args, 2);
     switch (command) {
         case kCmdMessageBox: {
@@ -87,18 +71,6 @@ Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
             UINT flags = c.type == kOmitted ? MB_OK : static_cast<UINT>(asInt(c));
             return integer(host().messageBox(programOwner(), widen(textOf(a)), caption, flags));
         }
-        case kCmdFileExists: return logical(files().exists(textOf(a)));
-        case kCmdRenameFile: return logical(files().rename(textOf(a), textOf(b)));
-        case kCmdDeleteFile: return logical(files().remove(textOf(a)));
-        case kCmdReadFile: {
-            std::string data;
-            files().read(textOf(a), data);
-            return byteArray(data);
-        }
-        case kCmdWriteFile: return logical(files().write(textOf(a), bytesOf(b)));
-        case kCmdReplaceFile: return logical(files().replace(textOf(a), textOf(b)));
-        case kCmdFileTime: return dateTime(files().modified(textOf(a)));
-        case kCmdFileSize: return integer(files().size(textOf(a)));
         case kCmdRunFolder: return newText(narrow(runFolder()));
         case kCmdShowModal:
             if (const WindowDef* def = windowDef(static_cast<uint32_t>(asInt(a)))) showModal(*def);
@@ -128,8 +100,6 @@ Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
             GetLocalTime(&st);
             return dateTime(toDateTime(partsOf(st)));
         }
-        case kCmdSetAttributes: return logical(files().setAttributes(textOf(a), static_cast<uint32_t>(asInt(b))));
-        case kCmdGetAttributes: return integer(files().attributes(textOf(a)));
         case kCmdOpenFileDialog: {
             Control* ctl = isControl(a) ? findControl(static_cast<uint32_t>(a.low), a.high) : nullptr;
             return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, argc, args) : logical(false);
@@ -158,37 +128,10 @@ void VEL_CALL loadWindow(uint32_t window) {
     if (const WindowDef* def = windowDef(window)) openWindow(*def);
 }
 
-Value find(uint32_t argc, const Value* args) {
-    Value pattern = arg(argc, args, 0);
-    uint32_t filter = static_cast<uint32_t>(asInt(arg(argc, args, 1)));
-    auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 2).low);
-    auto* entry = reinterpret_cast<FoundEntry*>(arg(argc, args, 3).low);
-    if (!state) return newText("");
-    if (pattern.type != kOmitted) {
-        g_searches.erase(*state);
-        *state = g_nextSearch++;
-        g_searches[*state] = files().search(textOf(pattern), filter);
-    }
-    auto it = g_searches.find(*state);
-    if (it == g_searches.end()) return newText("");
-    std::string name = it->second->next(entry);
-    if (name.empty()) {
-        // Exhausted: the handle goes at once, whether or not the caller ends it.
-        g_searches.erase(it);
-        *state = 0;
-    }
-    return newText(name);
-}
-
 Value VEL_CALL auxiliary(uint32_t subCode, uint32_t argc, const Value* args) {
     switch (subCode) {
-        case kAuxFind: return find(argc, args);
-        case kAuxEndFind:
-            if (auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 0).low)) {
-                g_searches.erase(*state);
-                *state = 0;
-            }
-            return Value{};
+        case kAuxFind: return g_searches.find(files(), argc, args, allocate);
+        case kAuxEndFind: g_searches.end(reinterpret_cast<int32_t*>(arg(argc, args, 0).low)); return Value{};
         case kAuxPrepareList:
             prepareList(static_cast<uint32_t>(asInt(arg(argc, args, 0))),
                         reinterpret_cast<int32_t**>(arg(argc, args, 1).low));

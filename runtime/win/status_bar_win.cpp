@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "image/facade.h"
+#include "image/value.h"
 
 namespace vel::win {
 

@@ -1,7 +1,7 @@
 // The advanced tab box: six pages without captions, switched only by the
 // program. Each page is the group box the definition puts on it; the window
 // shows a page's controls and hides the others' (see updateVisibility).
-#include "image/facade.h"
+#include "image/value.h"
 #include "runtime/win/control.h"
 #include "runtime/win/window.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/facade.h"
+#include "image/value.h"
 #include "runtime/win/runtime.h"
 
 namespace vel::win {
