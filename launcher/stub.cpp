@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "image/contract.h"
+#include "runtime/win/handle.h"
 
 namespace vel {
 namespace {
@@ -45,15 +46,15 @@ bool appendName(PathBuffer& path, int length, const char* name) {
 
 // "corelib.lbe" in the folder the installed runtime recorded for the user.
 HMODULE loadInstalled(PathBuffer& path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kInstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    win::RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kInstallKey, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) {
         return nullptr;
     }
     // One byte short of the buffer: a value stored without its terminator
     // still gets one.
     DWORD size = MAX_PATH - 1;
-    LONG read = RegQueryValueExA(key, kInstallValue, nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size);
-    RegCloseKey(key);
+    LONG read = RegQueryValueExA(key.get(), kInstallValue, nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size);
+    key.reset();
     if (read != ERROR_SUCCESS) return nullptr;
     path[size] = '\0';
 
@@ -87,12 +88,12 @@ int runStub(const void* image) {
     // Only the first file that loads is used: a "corelib.lbr" beside the
     // executable that turns out unusable is not followed by the installed one.
     // A folder too long to name the file in is the same as no file there.
-    HMODULE library = nullptr;
-    if (appendName(path, cut + 1, kBesideName)) library = LoadLibraryA(path);
-    if (!library) library = loadInstalled(path);
+    win::Module library;
+    if (appendName(path, cut + 1, kBesideName)) library.reset(LoadLibraryA(path));
+    if (!library) library.reset(loadInstalled(path));
     if (!library) return fail();
 
-    FARPROC entry = GetProcAddress(library, kEntryName);
+    FARPROC entry = GetProcAddress(library.get(), kEntryName);
     StartRoutine start = nullptr;
     if (entry) {
         // Through void (*)(), the one pointer type GCC lets any function
@@ -100,12 +101,10 @@ int runStub(const void* image) {
         auto getNewSock = reinterpret_cast<GetNewSockFn>(reinterpret_cast<void (*)()>(entry));
         start = getNewSock(kGetNewSockMagic);
     }
-    if (!start) {
-        FreeLibrary(library);
-        return fail();
-    }
+    if (!start) return fail();
 
     // The library stays loaded: the program runs inside it until the end.
+    library.release();
     start(image);
     ExitProcess(0);
 }

@@ -11,8 +11,7 @@ std::string textArg(uint32_t argc, const Value* args, uint32_t i) { return textO
 
 }  // namespace
 
-bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* args, Allocator allocate,
-                 Value& result) {
+bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* args, Allocator allocate, Value& result) {
     std::string path = textArg(argc, args, 0);
     switch (command) {
         case kCmdFileExists: result = logical(files.exists(path)); return true;

@@ -16,8 +16,7 @@ namespace vel {
 // kCmdDeleteFile, kCmdReadFile, kCmdWriteFile, kCmdReplaceFile, kCmdFileTime,
 // kCmdFileSize, kCmdSetAttributes, kCmdGetAttributes); its result is then in
 // `result`, texts and byte arrays made with `allocate`.
-bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* args, Allocator allocate,
-                 Value& result);
+bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* args, Allocator allocate, Value& result);
 
 // The open searches, each named by the program's search-state word.
 class FileSearches {

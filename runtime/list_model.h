@@ -49,8 +49,12 @@ public:
     bool selectNone();
     bool selectOnly(int32_t row);
     bool selectRange(int32_t a, int32_t b);  // adds rows a..b, either order
-    bool selectAll() { return bulk([](uint8_t) { return uint8_t{1}; }); }
-    bool invert() { return bulk([](uint8_t was) { return static_cast<uint8_t>(was ^ 1); }); }
+    bool selectAll() {
+        return bulk([](uint8_t) { return uint8_t{1}; });
+    }
+    bool invert() {
+        return bulk([](uint8_t was) { return static_cast<uint8_t>(was ^ 1); });
+    }
     // The selected rows, ascending.
     std::vector<int32_t> selectedRows() const;
     // For the headless runtime's tests, which set the whole selection at once.
@@ -92,12 +96,12 @@ private:
 class ListSide {
 public:
     virtual ~ListSide() = default;
-    virtual void rowsChanged(bool emptied) = 0;   // emptied, or rows appended
+    virtual void rowsChanged(bool emptied) = 0;  // emptied, or rows appended
     virtual void cellChanged(int32_t row) = 0;
     // One row's selection changed (a relisting may reselect thousands one
     // by one), or a bulk command changed any: one event for the command.
     virtual void selectionChanged(bool bulk) = 0;
-    virtual void startEdit(int32_t row) = 0;      // a row of the list
+    virtual void startEdit(int32_t row) = 0;  // a row of the list
 };
 
 // The report list commands of the uiext library (kList*), the control being

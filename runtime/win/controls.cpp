@@ -11,6 +11,7 @@
 
 #include "image/datetime.h"
 #include "image/value.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/control.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"
@@ -69,9 +70,6 @@ size_t charAtByte(const std::wstring& w, int bytes) {
 class Edit : public Control {
 public:
     Edit(BuiltWindow& o, const ControlDef& d) : Control(o, d), colour_(d.backColour) {}
-    ~Edit() override {
-        if (brush_) DeleteObject(brush_);
-    }
     void create(HWND parent) override {
         DWORD style = WS_TABSTOP | ES_AUTOHSCROLL;
         if (def_.flags & kMultiLine) style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL;
@@ -133,17 +131,16 @@ public:
     HBRUSH onColour(HDC dc, UINT) override {
         if (!brush_) return nullptr;
         SetBkColor(dc, colour_);
-        return brush_;
+        return brush_.get();
     }
 
 private:
     void setColour(uint32_t colour) {
         colour_ = colour;
-        if (brush_) DeleteObject(brush_);
-        brush_ = colour == kDefaultColour ? nullptr : CreateSolidBrush(colour & 0xFFFFFF);
+        brush_.reset(colour == kDefaultColour ? nullptr : CreateSolidBrush(colour & 0xFFFFFF));
     }
     uint32_t colour_;
-    HBRUSH brush_ = nullptr;
+    GdiObject<HBRUSH> brush_;
 };
 
 // ---- label -------------------------------------------------------------------------------------
@@ -373,9 +370,6 @@ public:
 class Hyperlink : public Captioned {
 public:
     using Captioned::Captioned;
-    ~Hyperlink() override {
-        if (font_) DeleteObject(font_);
-    }
     void create(HWND parent) override {
         hwnd_ = createChild(*this, parent, L"STATIC", captionOf(def_), SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE);
     }
@@ -383,9 +377,8 @@ public:
         LOGFONTW lf{};
         GetObjectW(font, sizeof lf, &lf);
         lf.lfUnderline = TRUE;
-        if (font_) DeleteObject(font_);
-        font_ = CreateFontIndirectW(&lf);
-        Control::setFont(font_ ? font_ : font);
+        font_.reset(CreateFontIndirectW(&lf));
+        Control::setFont(font_ ? font_.get() : font);
     }
     HBRUSH onColour(HDC dc, UINT) override {
         SetTextColor(dc, RGB(0, 0, 255));
@@ -399,7 +392,7 @@ public:
     }
 
 private:
-    HFONT font_ = nullptr;
+    GdiObject<HFONT> font_;
 };
 
 // ---- picture box: the product banner, drawn rather than stored ----------------------------------------------
@@ -415,26 +408,24 @@ public:
         for (int x = 0; x < width; x += 2) {
             // Deep blue to sky blue, left to right.
             int t = width > 1 ? x * 255 / (width - 1) : 0;
-            HBRUSH band = CreateSolidBrush(RGB(20 + t * 60 / 255, 50 + t * 120 / 255, 120 + t * 120 / 255));
+            GdiObject<HBRUSH> band(CreateSolidBrush(RGB(20 + t * 60 / 255, 50 + t * 120 / 255, 120 + t * 120 / 255)));
             RECT b{r.left + x, r.top, std::min<LONG>(r.left + x + 2, r.right), r.bottom};
-            FillRect(dc, &b, band);
-            DeleteObject(band);
+            FillRect(dc, &b, band.get());
         }
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(255, 255, 255));
-        HFONT big = CreateFontW(-40, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0, ANTIALIASED_QUALITY,
-                                0, L"宋体");
-        HFONT small = CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0,
-                                  ANTIALIASED_QUALITY, 0, L"宋体");
-        HGDIOBJ old = SelectObject(dc, big);
+        GdiObject<HFONT> big(CreateFontW(-40, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0,
+                                         ANTIALIASED_QUALITY, 0, L"宋体"));
+        GdiObject<HFONT> small(CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0,
+                                           ANTIALIASED_QUALITY, 0, L"宋体"));
+        // Selected out again before the fonts go.
+        HGDIOBJ old = SelectObject(dc, big.get());
         RECT top{r.left, r.top + 20, r.right, r.top + 80};
         DrawTextW(dc, L"Vellorin", -1, &top, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-        SelectObject(dc, small);
+        SelectObject(dc, small.get());
         RECT bottom{r.left, r.top + 82, r.right, r.bottom - 10};
         DrawTextW(dc, L"文件批量更名", -1, &bottom, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
         SelectObject(dc, old);
-        DeleteObject(big);
-        DeleteObject(small);
         return true;
     }
 };

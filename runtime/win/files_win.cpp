@@ -5,29 +5,13 @@
 #include <algorithm>
 
 #include "image/datetime.h"
+#include "runtime/win/handle.h"
 
 namespace vel::win {
 
 namespace {
 
 constexpr UINT kGbk = 936;
-
-// A find or file handle that closes itself.
-class Handle {
-public:
-    Handle(HANDLE h, BOOL(WINAPI* close)(HANDLE)) : h_(h), close_(close) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (valid()) close_(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-    BOOL(WINAPI* close_)(HANDLE);
-};
 
 double localDateTime(const FILETIME& utc) {
     FILETIME local;
@@ -46,16 +30,11 @@ public:
         std::wstring wide = widen(pattern);
         // The basic, large-fetch search skips the 8.3 names and reads the folder
         // in big gulps; systems before Windows 7 refuse it, so fall back there.
-        find_ = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
-                                 FIND_FIRST_EX_LARGE_FETCH);
-        if (find_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
-            find_ = FindFirstFileExW(wide.c_str(), FindExInfoStandard, &data_, FindExSearchNameMatch, nullptr, 0);
-        pending_ = find_ != INVALID_HANDLE_VALUE;
-    }
-    Win32Search(const Win32Search&) = delete;
-    Win32Search& operator=(const Win32Search&) = delete;
-    ~Win32Search() override {
-        if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
+        find_.reset(FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH));
+        if (!find_ && GetLastError() == ERROR_INVALID_PARAMETER)
+            find_.reset(FindFirstFileExW(wide.c_str(), FindExInfoStandard, &data_, FindExSearchNameMatch, nullptr, 0));
+        pending_ = find_.valid();
     }
 
     std::string next(FoundEntry* entry) override {
@@ -78,10 +57,10 @@ public:
     }
 
 private:
-    void advance() { pending_ = FindNextFileW(find_, &data_) != 0; }
+    void advance() { pending_ = FindNextFileW(find_.get(), &data_) != 0; }
 
     uint32_t filter_;
-    HANDLE find_ = INVALID_HANDLE_VALUE;
+    FindHandle find_;
     WIN32_FIND_DATAW data_{};
     bool pending_ = false;
 };
@@ -125,9 +104,8 @@ bool Win32Files::remove(const std::string& path) { return DeleteFileW(widen(path
 
 bool Win32Files::read(const std::string& path, std::string& data) {
     data.clear();
-    Handle file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                CloseHandle);
+    KernelHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return false;
     char buffer[65536];
     for (;;) {
@@ -142,9 +120,8 @@ bool Win32Files::read(const std::string& path, std::string& data) {
 }
 
 bool Win32Files::write(const std::string& path, const std::string& data) {
-    Handle file(
-        CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
-        CloseHandle);
+    KernelHandle file(
+        CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return false;
     size_t done = 0;
     while (done < data.size()) {

@@ -25,6 +25,7 @@
 
 #include "image/value.h"
 #include "runtime/list_model.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/runtime.h"
 
 namespace vel::win {
@@ -115,7 +116,7 @@ void addPicture(HIMAGELIST list, const char* const rows[16]) {
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP colour = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    GdiObject<HBITMAP> colour(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     ReleaseDC(nullptr, screen);
     // Monochrome mask: a set bit is transparent. Rows are word-aligned.
     BYTE maskBits[16 * 2] = {};
@@ -128,10 +129,9 @@ void addPicture(HIMAGELIST list, const char* const rows[16]) {
                 if (c == 0) maskBits[y * 2 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
             }
     }
-    HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits);
-    ImageList_Add(list, colour, mask);
-    if (colour) DeleteObject(colour);
-    if (mask) DeleteObject(mask);
+    GdiObject<HBITMAP> mask(CreateBitmap(16, 16, 1, 1, maskBits));
+    // The image list keeps copies.
+    ImageList_Add(list, colour.get(), mask.get());
 }
 
 HIMAGELIST rowPictures() {
@@ -152,7 +152,6 @@ public:
 
     ~ReportList() override {
         if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, listProc, kSubclassId);
-        if (pictures_) ImageList_Destroy(pictures_);
     }
 
     void create(HWND parent) override {
@@ -165,8 +164,8 @@ public:
         if (!hwnd_) return;
         SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         SendMessageW(hwnd_, LVM_SETCALLBACKMASK, LVIS_SELECTED, 0);
-        pictures_ = rowPictures();
-        SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures_));
+        pictures_.reset(rowPictures());
+        SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures_.get()));
         for (int32_t i = 0; i < columns_; ++i) {
             std::wstring title = widen(i < def_.itemCount && def_.items && def_.items[i] ? def_.items[i] : "");
             LVCOLUMNW col{};
@@ -607,7 +606,7 @@ private:
     bool repaintPending_ = false;
     bool eventPending_ = false;
     int quiet_ = 0;  // inside our own focus change: no event from its notification
-    HIMAGELIST pictures_ = nullptr;
+    Handle<HIMAGELIST, &ImageList_Destroy> pictures_;
 };
 
 }  // namespace

@@ -207,8 +207,6 @@ BuiltWindow::~BuiltWindow() {
         DestroyWindow(hwnd_);
     }
     controls_.clear();
-    if (accelerators_) DestroyAcceleratorTable(accelerators_);
-    for (auto& f : fonts_) DeleteObject(f.second);
 }
 
 bool BuiltWindow::build() {
@@ -277,7 +275,7 @@ void BuiltWindow::buildMenu() {
             if (WORD vk = functionKey(d.target)) keys.push_back(ACCEL{FVIRTKEY, vk, static_cast<WORD>(id)});
         }
     }
-    if (!keys.empty()) accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    if (!keys.empty()) accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
 }
 
 void BuiltWindow::createControls() {
@@ -327,9 +325,9 @@ void BuiltWindow::createControls() {
 
 HFONT BuiltWindow::fontFor(const ControlDef& d) {
     if (!d.font) return font_;
-    HFONT& f = fonts_[d.font];
-    if (!f) f = makeFont(*d.font);
-    return f ? f : font_;
+    GdiObject<HFONT>& f = fonts_[d.font];
+    if (!f) f.reset(makeFont(*d.font));
+    return f ? f.get() : font_;
 }
 
 void BuiltWindow::showAndAnnounce() {

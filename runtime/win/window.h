@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/contract.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/control.h"
 
 namespace vel::win {
@@ -32,7 +33,7 @@ public:
     // True once every control exists: events run only from then on.
     bool ready() const { return ready_; }
     const WindowDef& def() const { return def_; }
-    HACCEL accelerators() const { return accelerators_; }
+    HACCEL accelerators() const { return accelerators_.get(); }
     HFONT font() const { return font_; }
 
     Control* control(uint32_t id) const;
@@ -77,9 +78,9 @@ private:
     HWND hwnd_ = nullptr;
     bool ready_ = false;
     HMENU bar_ = nullptr;
-    HACCEL accelerators_ = nullptr;
+    Handle<HACCEL, &DestroyAcceleratorTable> accelerators_;
     HFONT font_ = nullptr;
-    std::map<const FontDef*, HFONT> fonts_;
+    std::map<const FontDef*, GdiObject<HFONT>> fonts_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::map<uint32_t, HMENU> menus_;     // menu item id -> the menu holding it
     std::map<uint32_t, HMENU> submenus_;  // menu on the bar -> its own menu

@@ -5,6 +5,7 @@
 
 #include "image/facade.h"
 #include "runtime/headless/headless.h"
+#include "runtime/list_model.h"
 #include "tests/native/contract/test_image.h"
 
 namespace vel::headless {
@@ -140,6 +141,53 @@ TEST_F(RuntimeTest, ListSelectionEventsFollowTheControl) {
     });
     EXPECT_EQ(eventLog(), (Log{"selection 1", "selection 3", "selection 0", "selection 2", "selection 1"}))
         << "one event per change; bulk commands one each; clearing none";
+}
+
+// A listing hands the list its rows in blocks: each row takes its cells in
+// column order, missing ones empty, extra ones dropped, and no event.
+TEST_F(RuntimeTest, RowBlocksAppendRowsWithTheirCells) {
+    using Rows = std::vector<std::vector<std::string>>;
+    run([](Runtime& r) {
+        list().appendRow("first", 0);
+        eventLog().clear();
+        RowBlock rows;
+        rows.add(1, {"子目录", "", "文件夹", "", "2024-01-01 12:00:00"});
+        rows.add(0, {"a.txt"});
+        rows.add(0, {"b", "1", "2", "3", "4", "beyond the columns"});
+        EXPECT_EQ(list().appendRows(rows), 1);
+        EXPECT_EQ(rows.rows(), 0) << "the block is emptied once sent";
+        EXPECT_EQ(list().appendRows(rows), 4) << "an empty block adds nothing";
+        EXPECT_EQ(r.control(kMain, "超级列表框1").rows(),
+                  (Rows{{"first", "", "", "", ""},
+                        {"子目录", "", "文件夹", "", "2024-01-01 12:00:00"},
+                        {"a.txt", "", "", "", ""},
+                        {"b", "1", "2", "3", "4"}}));
+        EXPECT_EQ(r.control(kMain, "超级列表框1").images(), (std::vector<int32_t>{0, 1, 0, 0}));
+        EXPECT_EQ(list().selectedCount(), 0);
+    });
+    EXPECT_EQ(eventLog(), Log{});
+}
+
+// A block cut short ends at the last whole row.
+TEST(ListModelTest, MalformedBlockKeepsTheRowsBeforeIt) {
+    struct Case {
+        const char* name;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"picture without a count", std::string("\0", 1)},
+        {"fewer texts than the count", std::string("\0\3a\0b\0", 6)},
+        {"text without its end", std::string("\0\1abc", 5)},
+    };
+    for (const Case& c : cases) {
+        RowBlock whole;
+        whole.add(0, {"x.txt", "", "txt"});
+        std::string bytes(byteArrayData(whole.block()));
+        ListModel model(5);
+        EXPECT_EQ(model.appendRows(bytes + c.tail), 1) << c.name;
+        EXPECT_EQ(model.rowCount(), 1) << c.name;
+        EXPECT_EQ(model.cell(0, 2), "txt") << c.name;
+    }
 }
 
 TEST_F(RuntimeTest, FinishedEditShowsTheOldTitleToTheHandlerThenTheTypedOne) {
