@@ -3,563 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/value.h"
-#include "runtime/file_commands.h"
-#include "runtime/headless/allocator.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/impl.h"
 #include "runtime/image_check.h"
 
 namespace vel::headless {
 
 namespace {
 
-// Unwinds from endProgram to run().
-struct ProgramEnded {
-    int32_t code;
-};
-
 Runtime* g_current = nullptr;
-
-constexpr double kDefaultNow = 45292.5;  // 2024-01-01 12:00:00
-constexpr char kDefaultRunFolder[] = "C:\\Vellorin";
-
-[[noreturn]] void fault(const std::string& what) { throw std::logic_error("headless runtime: " + what); }
-
-// Texts the program passes; a number stands for its decimal text.
-std::string textOrNumber(const Value& v) {
-    if (v.type == kText) return vel::textOf(v);
-    if (v.type == kInteger || v.type == kByte) return std::to_string(asInt(v));
-    return "";
-}
-
-void* VEL_CALL allocateBlock(uint32_t size) { return memory::allocate(size, g_current); }
-Value newText(const std::string& s) { return vel::newText(s, allocateBlock); }
-
-// The arguments of one command; omitted ones read as the defaults given.
-struct Args {
-    uint32_t argc;
-    const Value* v;
-    bool given(uint32_t i) const { return i < argc && v[i].type != kOmitted; }
-    std::string text(uint32_t i, const std::string& def = "") const { return given(i) ? textOrNumber(v[i]) : def; }
-    int32_t integer(uint32_t i, int32_t def = 0) const { return given(i) ? asInt(v[i]) : def; }
-    bool logical(uint32_t i, bool def = false) const { return given(i) ? asBool(v[i]) : def; }
-    template <class T>
-    T* address(uint32_t i) const {
-        return given(i) ? reinterpret_cast<T*>(v[i].low) : nullptr;
-    }
-};
-
-bool isYesNo(uint32_t flags) {
-    uint32_t buttons = flags & 0xF;
-    return buttons == 3 || buttons == kMbYesNo;  // Yes/No/Cancel, Yes/No
-}
 
 }  // namespace
 
-struct Runtime::Impl {
-    explicit Impl(Runtime& r, Files& f) : self(r), files(f) {}
+// ---- the slots -----------------------------------------------------------------
 
-    Runtime& self;
-    Files& files;
-    const ProgramImage* image = nullptr;
-    std::vector<WindowState> windows;
-    std::vector<std::map<uint32_t, ControlState*>> byId;
-    std::deque<int32_t> answers;
-    std::deque<std::string> dialogAnswers;
-    std::string runFolder = kDefaultRunFolder;
-    double now = kDefaultNow;
-    struct External {
-        std::function<uint32_t(const uint32_t*, uint32_t)> f;
-        uint32_t popped;
-    };
-    std::map<uint32_t, External> externals;
-    std::vector<std::string> externalCalls;
-    std::map<int, std::function<void(Runtime&)>> modalScripts;
-    std::function<void(Runtime&)> script;
-    void(VEL_CALL* cleanup)() = nullptr;
-    bool cleanedUp = false;
-    bool running = false;
-    FileSearches searches;
-    std::string refusal;
-    int32_t badReleaseBase = memory::badReleases();
-
-    static Impl& get() {
-        if (!g_current) fault("a service was called with no runtime");
-        return *g_current->impl_;
-    }
-
-    // ---- windows and controls --------------------------------------------------
-
-    int windowIndex(uint32_t id) const {
-        if (image)
-            for (uint32_t i = 0; i < image->windowCount; ++i)
-                if (image->windows[i]->id == id) return static_cast<int>(i);
-        fault("unknown window id " + std::to_string(id));
-    }
-
-    WindowState& built(int idx) {
-        if (idx < 0 || static_cast<size_t>(idx) >= windows.size()) fault("no window " + std::to_string(idx));
-        if (!windows[idx].def) fault("window " + std::to_string(idx) + " was never built");
-        return windows[idx];
-    }
-
-    WindowState& openWindow(int idx) {
-        WindowState& w = built(idx);
-        if (!w.open) fault("window " + std::to_string(idx) + " is not open");
-        return w;
-    }
-
-    ControlState& byName(int idx, const char* name) {
-        WindowState& w = built(idx);
-        auto it = w.controls.find(name ? name : "");
-        if (it == w.controls.end()) fault(std::string("no control ") + (name ? name : "(null)") + " in window " +
-                                          std::to_string(idx));
-        return it->second;
-    }
-
-    ControlState& control(uint32_t window, uint32_t id, int* idxOut = nullptr) {
-        int idx = windowIndex(window);
-        built(idx);
-        auto it = byId[idx].find(id);
-        if (it == byId[idx].end()) fault("no control id " + std::to_string(id) + " in window " + std::to_string(idx));
-        if (idxOut) *idxOut = idx;
-        return *it->second;
-    }
-
-    ControlState& control(const Value& v, int* idxOut = nullptr) {
-        return control(static_cast<uint32_t>(v.low), v.high, idxOut);
-    }
-
-    void build(int idx) {
-        const WindowDef* def = image->windows[idx];
-        WindowState w;
-        w.def = def;
-        w.caption = def->caption ? def->caption : "";
-        for (int i = 0; i < def->controlCount; ++i) {
-            const ControlDef& c = def->controls[i];
-            ControlState s;
-            s.def = &c;
-            s.visible = (c.flags & kVisible) != 0;
-            s.disabled = (c.flags & kDisabled) != 0;
-            s.text = c.caption ? c.caption : "";
-            for (int k = 0; k < c.itemCount && c.items; ++k) s.items.push_back(c.items[k] ? c.items[k] : "");
-            s.textColour = c.textColour;
-            s.backColour = c.backColour;
-            switch (c.kind) {
-            case kComboBox:
-                if (c.initial >= 0 && c.initial < static_cast<int32_t>(s.items.size())) {
-                    s.currentItem = c.initial;
-                    s.text = s.items[c.initial];
-                }
-                break;
-            case kTimer: s.period = c.initial; break;
-            case kCheckBox:
-            case kRadio: s.checked = c.initial != 0; break;
-            case kStatusBar: s.parts = s.items; break;
-            case kReportList: s.model = ListModel(static_cast<int32_t>(s.items.size())); break;
-            case kFileDialog: s.text.clear(); break;
-            default: break;
-            }
-            std::string key = c.name && *c.name ? c.name : "";
-            if (key.empty() || w.controls.count(key)) key = "#" + std::to_string(c.id);
-            w.controls.emplace(key, std::move(s));
-        }
-        windows[idx] = std::move(w);
-        byId[idx].clear();
-        for (auto& [name, s] : windows[idx].controls) byId[idx][s.def->id] = &s;
-    }
-
-    std::string nameOf(int idx, const ControlState& c) {
-        for (auto& [name, s] : windows[idx].controls)
-            if (&s == &c) return name;
-        return "";
-    }
-
-    static bool runHandler(const EventBinding* events, int32_t count, int32_t event, const EventArgs& args) {
-        for (int32_t i = 0; i < count; ++i)
-            if (events[i].event == event && events[i].handler) return events[i].handler(args);
-        return true;
-    }
-
-    bool fire(const ControlState& c, int32_t event, const EventArgs& args = {}) {
-        return runHandler(c.def->events, c.def->eventCount, event, args);
-    }
-
-    bool fireWindow(int idx, int32_t event, const EventArgs& args = {}) {
-        const WindowDef* d = windows[idx].def;
-        return runHandler(d->events, d->eventCount, event, args);
-    }
-
-    ControlState& firstOfKind(int idx, uint32_t kind) {
-        WindowState& w = openWindow(idx);
-        for (int i = 0; i < w.def->controlCount; ++i)
-            if (w.def->controls[i].kind == kind) return *byId[idx][w.def->controls[i].id];
-        fault("window " + std::to_string(idx) + " has no control of kind " + std::to_string(kind));
-    }
-
-    void checkRadio(int idx, ControlState& radio) {
-        for (auto& [name, s] : windows[idx].controls)
-            if (s.def->kind == kRadio && s.def->container == radio.def->container) s.checked = false;
-        radio.checked = true;
-    }
-
-    static int32_t itemIndex(const ControlState& c, const std::string& s) {
-        for (size_t i = 0; i < c.items.size(); ++i)
-            if (c.items[i] == s) return static_cast<int32_t>(i);
-        return -1;
-    }
-
-    void setEditText(ControlState& c, const std::string& s) {
-        bool changed = c.text != s;
-        c.text = s;
-        c.selStart = c.selLength = 0;
-        if (changed && c.def->kind == kEditBox) fire(c, kEvChanged);
-    }
-
-    void focus(int idx, ControlState* c) {
-        std::string f = std::to_string(idx) + ":" + (c ? nameOf(idx, *c) : "");
-        if (f == self.focused_) return;
-        self.focused_ = f;
-        if (c) fire(*c, kEvFocus);
-    }
-
-    // The memory side of a report list: no list view to catch up, events at once.
-    struct ListEvents : ListSide {
-        Impl& impl;
-        ControlState& list;
-        ListEvents(Impl& i, ControlState& l) : impl(i), list(l) {}
-        void rowsChanged(bool emptied) override {
-            if (emptied) list.currentRow = list.editingRow = -1;
-        }
-        void cellChanged(int32_t) override {}
-        void selectionChanged(bool) override { impl.fire(list, kEvSelectionChanged); }
-        void startEdit(int32_t row) override { list.editingRow = row; }
-    };
-
-    // ---- modal windows and timers ------------------------------------------------
-
-    void tickWindow(int idx) {
-        std::vector<uint32_t> timers;
-        for (int i = 0; i < windows[idx].def->controlCount; ++i)
-            if (windows[idx].def->controls[i].kind == kTimer) timers.push_back(windows[idx].def->controls[i].id);
-        for (uint32_t id : timers) {
-            if (!windows[idx].open) return;
-            ControlState& t = *byId[idx][id];
-            if (t.period > 0) fire(t, kEvChanged);
-        }
-    }
-
-    void showModal(uint32_t id) {
-        int idx = windowIndex(id);
-        if (windows[idx].def && windows[idx].open) fault("window " + std::to_string(idx) + " is already shown");
-        build(idx);
-        windows[idx].open = windows[idx].visible = true;
-        self.modals_.push_back(idx);
-        fireWindow(idx, kEvCreated);
-        auto it = modalScripts.find(idx);
-        if (windows[idx].open && it != modalScripts.end()) {
-            auto script = it->second;  // the script may register others
-            script(self);
-        }
-        if (windows[idx].open) tickWindow(idx);
-        if (windows[idx].open) {
-            windows[idx].forcedClose = true;
-            windows[idx].open = windows[idx].visible = false;
-        }
-    }
-
-    void runCleanup() {
-        if (cleanedUp || !cleanup) return;
-        cleanedUp = true;
-        try {
-            cleanup();
-        } catch (const RuntimeErrorRaised&) {
-        }
-    }
-
-    // ---- properties -------------------------------------------------------------
-
-    Value readWindow(WindowState& w, uint32_t prop) {
-        switch (prop) {
-        case kPropVisible: return logical(w.visible);
-        case kPropDisabled: return logical(w.disabled);
-        case kPropText:
-        case kPropCaption: return newText(w.caption);
-        default: fault("property " + std::to_string(prop) + " of a window");
-        }
-    }
-
-    void writeWindow(WindowState& w, uint32_t prop, const Value& v) {
-        switch (prop) {
-        case kPropVisible: w.visible = asBool(v); break;
-        case kPropDisabled: w.disabled = asBool(v); break;
-        case kPropText:
-        case kPropCaption: w.caption = textOrNumber(v); break;
-        default: fault("property " + std::to_string(prop) + " of a window");
-        }
-    }
-
-    Value read(ControlState& c, uint32_t prop) {
-        uint32_t kind = c.def->kind;
-        switch (prop) {
-        case kPropVisible: return logical(c.visible);
-        case kPropDisabled: return logical(c.disabled);
-        case kPropText: return kind == kTimer ? integer(c.period) : newText(c.text);
-        case kPropComboText:
-        case kPropCaption: return newText(c.text);
-        case kPropValue:
-            if (kind == kDatePicker) return dateTime(c.date);
-            if (kind == kFileDialog) return newText(c.text);
-            break;
-        case kPropBackColour:
-            if (kind == kWebBrowser) return newText(c.address);
-            if (kind == kFileDialog) return newText(c.filter);
-            return integer(static_cast<int32_t>(c.backColour));
-        case kPropPage: return integer(c.page);
-        case kPropDisplayMode: return integer(c.displayMode);
-        case kPropTextColour: return integer(static_cast<int32_t>(c.textColour));
-        case kPropChecked: return logical(c.checked);
-        case kPropCurrentItem: return integer(c.currentItem);
-        case kPropSelStart: return integer(c.selStart);
-        case kPropSelLength: return integer(c.selLength);
-        case kPropSelText: return newText(c.text.substr(c.selStart, c.selLength));
-        case kPropCurrentRow: return integer(c.currentRow);
-        case kPropEditedText: return newText(c.editedText);
-        default: break;
-        }
-        fault("property " + std::to_string(prop) + " of " + (c.def->name ? c.def->name : "?"));
-    }
-
-    void write(int idx, ControlState& c, uint32_t prop, const Value& v) {
-        uint32_t kind = c.def->kind;
-        int32_t size = static_cast<int32_t>(c.text.size());
-        switch (prop) {
-        case kPropVisible: c.visible = asBool(v); return;
-        case kPropDisabled: c.disabled = asBool(v); return;
-        case kPropText:
-            if (kind == kTimer)
-                c.period = asInt(v);
-            else
-                setEditText(c, textOrNumber(v));
-            return;
-        case kPropComboText:
-            if (kind == kComboBox && (c.def->flags & kFixedList) && itemIndex(c, textOrNumber(v)) < 0) return;
-            c.text = textOrNumber(v);
-            c.currentItem = itemIndex(c, c.text);
-            return;
-        case kPropCaption: c.text = textOrNumber(v); return;
-        case kPropValue:
-            if (kind == kDatePicker) {
-                c.date = asDouble(v);
-                return;
-            }
-            if (kind == kFileDialog) {
-                c.text = textOrNumber(v);
-                return;
-            }
-            break;
-        case kPropBackColour:
-            if (kind == kWebBrowser)
-                c.address = textOrNumber(v);
-            else if (kind == kFileDialog)
-                c.filter = textOrNumber(v);
-            else
-                c.backColour = static_cast<uint32_t>(asInt(v));
-            return;
-        case kPropPage: c.page = asInt(v); return;
-        case kPropDisplayMode: c.displayMode = asInt(v); return;
-        case kPropTextColour: c.textColour = static_cast<uint32_t>(asInt(v)); return;
-        case kPropChecked:
-            if (kind == kRadio && asBool(v))
-                checkRadio(idx, c);
-            else
-                c.checked = asBool(v);
-            return;
-        case kPropCurrentItem: {
-            int32_t i = asInt(v);
-            bool valid = i >= 0 && i < static_cast<int32_t>(c.items.size());
-            c.currentItem = valid ? i : -1;
-            c.text = valid ? c.items[i] : "";
-            return;
-        }
-        case kPropSelStart:
-            c.selStart = std::clamp(asInt(v), 0, size);
-            c.selLength = std::min(c.selLength, size - c.selStart);
-            return;
-        case kPropSelLength: c.selLength = std::clamp(asInt(v), 0, size - c.selStart); return;
-        case kPropSelText: {
-            std::string with = textOrNumber(v);
-            std::string s = c.text.substr(0, c.selStart) + with + c.text.substr(c.selStart + c.selLength);
-            int32_t caret = c.selStart + static_cast<int32_t>(with.size());
-            setEditText(c, s);
-            c.selStart = caret;
-            return;
-        }
-        case kPropCurrentRow: {
-            int32_t r = asInt(v);
-            c.currentRow = c.model.validRow(r) ? r : -1;
-            return;
-        }
-        case kPropEditedText: c.editedText = textOrNumber(v); return;
-        default: break;
-        }
-        fault("property " + std::to_string(prop) + " of " + (c.def->name ? c.def->name : "?"));
-    }
-
-    // ---- commands ---------------------------------------------------------------
-
-    Value listCommand(uint32_t command, const Args& a) {
-        ControlState& c = control(a.v[0]);
-        switch (command) {
-        case kStatusSetText: {
-            int32_t part = a.integer(1);
-            if (part >= 0 && static_cast<size_t>(part) < c.parts.size()) c.parts[part] = a.text(2);
-            return {};
-        }
-        case kStatusText: {
-            int32_t part = a.integer(1);
-            bool ok = part >= 0 && static_cast<size_t>(part) < c.parts.size();
-            return newText(ok ? c.parts[part] : "");
-        }
-        default: {
-            ListEvents side(*this, c);
-            return vel::listCommand(c.model, side, command, a.argc, a.v, allocateBlock);
-        }
-        }
-    }
-
-    Value libraryCommand(uint32_t library, uint32_t command, const Args& a) {
-        switch (library) {
-        case kLibDirTree: {
-            int idx = 0;
-            ControlState& tree = control(a.v[0], &idx);
-            if (command == kTreeCurrentPath) return newText(tree.treePath);
-            if (command == kTreeSetPath) {
-                std::string path = a.text(1);
-                if (!files.exists(path)) return logical(false);
-                if (path != tree.treePath) {
-                    tree.treePath = path;
-                    EventArgs args;
-                    args.count = 1;
-                    fire(tree, kEvChanged, args);
-                }
-                return logical(true);
-            }
-            break;
-        }
-        case kLibUiExt:
-            if (a.argc < 1) fault("list command without its control");
-            return listCommand(command, a);
-        case kLibApi:
-            if (command == kApiOpenUrl) {
-                self.urls_.push_back(a.text(0));
-                return logical(true);
-            }
-            break;
-        case kLibShell:
-            if (command == kShellOpen) {
-                self.shellOpened_.push_back(a.text(0));
-                return logical(files.exists(a.text(0)));
-            }
-            break;
-        case kLibNet:
-        case kLibMp3Info: return {};
-        default: break;
-        }
-        fault("library " + std::to_string(library) + " command " + std::to_string(command));
-    }
-
-    Value coreCommand(uint32_t command, const Args& a) {
-        if (Value result; fileCommand(files, command, a.argc, a.v, allocateBlock, result)) return result;
-        switch (command) {
-        case kCmdMessageBox: {
-            Shown s{a.text(0), a.text(1), static_cast<uint32_t>(a.integer(2)), 0};
-            if (!answers.empty()) {
-                s.answer = answers.front();
-                answers.pop_front();
-            } else {
-                s.answer = isYesNo(s.flags) ? kIdYes : kIdOk;
-            }
-            self.shown_.push_back(s);
-            return integer(s.answer);
-        }
-        case kCmdRunFolder: return newText(runFolder);
-        case kCmdShowModal: showModal(static_cast<uint32_t>(a.integer(0))); return {};
-        case kCmdCloseWindow: {
-            WindowState& w = built(windowIndex(static_cast<uint32_t>(a.integer(0))));
-            w.open = w.visible = false;
-            return {};
-        }
-        case kCmdSetFocus: {
-            int idx = windowIndex(static_cast<uint32_t>(a.v[0].low));
-            if (a.v[0].high == static_cast<uint32_t>(a.v[0].low)) {
-                focus(idx, nullptr);
-            } else {
-                ControlState& c = control(a.v[0], &idx);
-                focus(idx, &c);
-            }
-            return {};
-        }
-        case kCmdPopupMenu: {
-            ControlState& item = control(static_cast<uint32_t>(a.integer(0)), static_cast<uint32_t>(a.integer(1)));
-            if (item.def->kind != kMenuItem) fault("pop-up of a control that is not a menu item");
-            self.popups_.push_back(item.def->id);
-            return {};
-        }
-        case kCmdNow: return dateTime(now);
-        case kCmdOpenFileDialog: {
-            ControlState& dialog = control(a.v[0]);
-            ++fileDialogs;
-            std::string path;
-            if (!dialogAnswers.empty()) {
-                path = dialogAnswers.front();
-                dialogAnswers.pop_front();
-            }
-            if (path.empty()) return logical(false);
-            dialog.text = path;
-            return logical(true);
-        }
-        default: break;
-        }
-        fault("core command " + std::to_string(command));
-    }
-    int32_t fileDialogs = 0;
-
-    Value auxiliary(uint32_t sub, const Args& a) {
-        switch (sub) {
-        case kAuxFind:
-            if (!a.address<int32_t>(2)) fault("a search without its state");
-            return searches.find(files, a.argc, a.v, allocateBlock);
-        case kAuxEndFind: searches.end(a.address<int32_t>(0)); return {};
-        case kAuxPrepareList: {
-            auto** list = a.address<int32_t*>(1);
-            if (!list || !*list) fault("prepare of no list");
-            if (!memory::owned(*list)) {
-                // The constant empty list (or any constant) becomes a block of ours.
-                int32_t elementSize = a.integer(0, 4);
-                size_t size = 8 + static_cast<size_t>((*list)[1]) * elementSize;
-                auto* block = static_cast<int32_t*>(memory::allocate(static_cast<uint32_t>(size), g_current));
-                std::memcpy(block, *list, size);
-                *list = block;
-            }
-            return {};
-        }
-        case kAuxRegisterCleanup:
-            cleanup = reinterpret_cast<void(VEL_CALL*)()>(a.v[0].low);
-            return {};
-        default: fault("auxiliary sub-code " + std::to_string(sub));
-        }
-    }
-
-    // ---- the slots -----------------------------------------------------------------
-
+// The slot implementations, members so that they reach what they record.
+struct Runtime::Impl::Slots {
     static void VEL_CALL raiseErrorSlot(int32_t error) {
-        get().self.errors_.push_back(error);
+        Runtime::Impl::get().self.errors_.push_back(error);
         throw RuntimeErrorRaised(error);
     }
 
     static uint32_t VEL_CALL callExternalSlot(uint32_t fn, uint32_t argc, const uint32_t* args, int32_t* status) {
-        Impl& I = get();
+        Runtime::Impl& I = Runtime::Impl::get();
         const char* name = fn < I.image->externalCount ? I.image->externalNames[fn] : "?";
         I.externalCalls.push_back(name ? name : "?");
         auto it = I.externals.find(fn);
@@ -573,22 +38,22 @@ struct Runtime::Impl {
     }
 
     static Value VEL_CALL libraryCommandSlot(uint32_t library, uint32_t command, uint32_t argc, const Value* args) {
-        return get().libraryCommand(library, command, Args{argc, args});
+        return Runtime::Impl::get().libraryCommand(library, command, Args{argc, args});
     }
 
     static Value VEL_CALL coreCommandSlot(uint32_t command, uint32_t argc, const Value* args) {
-        return get().coreCommand(command, Args{argc, args});
+        return Runtime::Impl::get().coreCommand(command, Args{argc, args});
     }
 
     static Value VEL_CALL readPropertySlot(uint32_t window, uint32_t control, uint32_t property, int32_t) {
-        Impl& I = get();
+        Runtime::Impl& I = Runtime::Impl::get();
         int idx = I.windowIndex(window);
         if (control == window) return I.readWindow(I.built(idx), property);
         return I.read(I.control(window, control), property);
     }
 
     static void VEL_CALL writePropertySlot(uint32_t window, uint32_t control, uint32_t property, int32_t, Value v) {
-        Impl& I = get();
+        Runtime::Impl& I = Runtime::Impl::get();
         int idx = I.windowIndex(window);
         if (control == window) return I.writeWindow(I.built(idx), property, v);
         I.write(idx, I.control(window, control), property, v);
@@ -598,14 +63,14 @@ struct Runtime::Impl {
     static void VEL_CALL releaseSlot(void* block) { memory::release(block); }
 
     static void VEL_CALL endProgramSlot(int32_t code) {
-        Impl& I = get();
+        Runtime::Impl& I = Runtime::Impl::get();
         if (!I.running) fault("the program ended outside run()");
         I.runCleanup();
         throw ProgramEnded{code};
     }
 
     static int32_t VEL_CALL messageLoopSlot(int32_t) {
-        Impl& I = get();
+        Runtime::Impl& I = Runtime::Impl::get();
         auto script = std::move(I.script);
         I.script = nullptr;
         if (script) script(I.self);
@@ -613,7 +78,7 @@ struct Runtime::Impl {
     }
 
     static void VEL_CALL loadWindowSlot(uint32_t window) {
-        Impl& I = get();
+        Runtime::Impl& I = Runtime::Impl::get();
         int idx = I.windowIndex(window);
         I.build(idx);
         I.windows[idx].open = true;
@@ -621,15 +86,18 @@ struct Runtime::Impl {
     }
 
     static Value VEL_CALL auxiliarySlot(uint32_t subCode, uint32_t argc, const Value* args) {
-        return get().auxiliary(subCode, Args{argc, args});
-    }
-
-    static ServiceSlots slotTable() {
-        return ServiceSlots{raiseErrorSlot,  callExternalSlot, libraryCommandSlot, coreCommandSlot, readPropertySlot,
-                            writePropertySlot, allocateBlock,   resizeSlot,         releaseSlot,     endProgramSlot,
-                            messageLoopSlot, loadWindowSlot,   auxiliarySlot};
+        return Runtime::Impl::get().auxiliary(subCode, Args{argc, args});
     }
 };
+
+ServiceSlots Runtime::Impl::slotTable() {
+    return ServiceSlots{Slots::raiseErrorSlot,    Slots::callExternalSlot, Slots::libraryCommandSlot,
+                        Slots::coreCommandSlot,   Slots::readPropertySlot, Slots::writePropertySlot,
+                        allocateBlock,            Slots::resizeSlot,       Slots::releaseSlot,
+                        Slots::endProgramSlot,    Slots::messageLoopSlot,  Slots::loadWindowSlot,
+                        Slots::auxiliarySlot};
+}
+
 
 // ---- ControlState ----------------------------------------------------------------------
 

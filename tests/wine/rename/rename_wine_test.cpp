@@ -98,7 +98,7 @@ TEST(RenameWine, ApplyThenUndoOverARealFolder) {
             {"\xDF\x5C.txt", "\xDF\x5C.txt=\xDF\x5C.txt\r\n"},
         };
         std::string expected = s.folder() + "\r\n";
-        for (const auto& row : r.control(0, "超级列表框1").rows) expected += line.at(row[0]);
+        for (const auto& row : r.control(0, "超级列表框1").rows()) expected += line.at(row[0]);
         r.answerNext(vel::kIdYes);
         r.click(0, "按钮4");
         EXPECT_EQ(s.names(), (Names{"bx.txt", "運.txt", "運x.txt"}));

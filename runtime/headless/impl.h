@@ -1,0 +1,150 @@
+// The inside of the headless runtime, shared by its parts: the running
+// instance's state, its controls and properties (controls.cpp), its
+// commands (commands.cpp), and the slots and the loader (runtime.cpp).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "image/value.h"
+#include "runtime/file_commands.h"
+#include "runtime/headless/allocator.h"
+#include "runtime/headless/headless.h"
+#include "runtime/list_model.h"
+
+namespace vel::headless {
+
+// Unwinds from endProgram to run().
+struct ProgramEnded {
+    int32_t code;
+};
+
+inline constexpr double kDefaultNow = 45292.5;  // 2024-01-01 12:00:00
+inline constexpr char kDefaultRunFolder[] = "C:\\Vellorin";
+
+[[noreturn]] inline void fault(const std::string& what) { throw std::logic_error("headless runtime: " + what); }
+
+// Texts the program passes; a number stands for its decimal text.
+inline std::string textOrNumber(const Value& v) {
+    if (v.type == kText) return vel::textOf(v);
+    if (v.type == kInteger || v.type == kByte) return std::to_string(asInt(v));
+    return "";
+}
+
+inline void* VEL_CALL allocateBlock(uint32_t size) { return memory::allocate(size, Runtime::current()); }
+inline Value newText(const std::string& s) { return vel::newText(s, allocateBlock); }
+
+// The arguments of one command; omitted ones read as the defaults given.
+struct Args {
+    uint32_t argc;
+    const Value* v;
+    bool given(uint32_t i) const { return i < argc && v[i].type != kOmitted; }
+    std::string text(uint32_t i, const std::string& def = "") const { return given(i) ? textOrNumber(v[i]) : def; }
+    int32_t integer(uint32_t i, int32_t def = 0) const { return given(i) ? asInt(v[i]) : def; }
+    bool logical(uint32_t i, bool def = false) const { return given(i) ? asBool(v[i]) : def; }
+    template <class T>
+    T* address(uint32_t i) const {
+        return given(i) ? reinterpret_cast<T*>(v[i].low) : nullptr;
+    }
+};
+
+inline bool isYesNo(uint32_t flags) {
+    uint32_t buttons = flags & 0xF;
+    return buttons == 3 || buttons == kMbYesNo;  // Yes/No/Cancel, Yes/No
+}
+
+struct Runtime::Impl {
+    explicit Impl(Runtime& r, Files& f) : self(r), files(f) {}
+
+    Runtime& self;
+    Files& files;
+    const ProgramImage* image = nullptr;
+    std::vector<WindowState> windows;
+    std::vector<std::map<uint32_t, ControlState*>> byId;
+    std::deque<int32_t> answers;
+    std::deque<std::string> dialogAnswers;
+    std::string runFolder = kDefaultRunFolder;
+    double now = kDefaultNow;
+    struct External {
+        std::function<uint32_t(const uint32_t*, uint32_t)> f;
+        uint32_t popped;
+    };
+    std::map<uint32_t, External> externals;
+    std::vector<std::string> externalCalls;
+    std::map<int, std::function<void(Runtime&)>> modalScripts;
+    std::function<void(Runtime&)> script;
+    void(VEL_CALL* cleanup)() = nullptr;
+    bool cleanedUp = false;
+    bool running = false;
+    FileSearches searches;
+    std::string refusal;
+    int32_t badReleaseBase = memory::badReleases();
+    int32_t fileDialogs = 0;
+
+    static Impl& get() {
+        if (!Runtime::current()) fault("a service was called with no runtime");
+        return *Runtime::current()->impl_;
+    }
+
+    // ---- windows and controls (controls.cpp) ---------------------------------
+
+    int windowIndex(uint32_t id) const;
+    WindowState& built(int idx);
+    WindowState& openWindow(int idx);
+    ControlState& byName(int idx, const char* name);
+    ControlState& control(uint32_t window, uint32_t id, int* idxOut = nullptr);
+    ControlState& control(const Value& v, int* idxOut = nullptr);
+    void build(int idx);
+    std::string nameOf(int idx, const ControlState& c);
+    static bool runHandler(const EventBinding* events, int32_t count, int32_t event, const EventArgs& args);
+    bool fire(const ControlState& c, int32_t event, const EventArgs& args = {});
+    bool fireWindow(int idx, int32_t event, const EventArgs& args = {});
+    ControlState& firstOfKind(int idx, uint32_t kind);
+    void checkRadio(int idx, ControlState& radio);
+    static int32_t itemIndex(const ControlState& c, const std::string& s);
+    void setEditText(ControlState& c, const std::string& s);
+    void focus(int idx, ControlState* c);
+
+    // The memory side of a report list: no list view to catch up, events at once.
+    struct ListEvents : ListSide {
+        Impl& impl;
+        ControlState& list;
+        ListEvents(Impl& i, ControlState& l) : impl(i), list(l) {}
+        void rowsChanged(bool emptied) override {
+            if (emptied) list.currentRow = list.editingRow = -1;
+        }
+        void cellChanged(int32_t) override {}
+        void selectionChanged(bool) override { impl.fire(list, kEvSelectionChanged); }
+        void startEdit(int32_t row) override { list.editingRow = row; }
+    };
+
+    // ---- modal windows and timers (controls.cpp) -----------------------------
+
+    void tickWindow(int idx);
+    void showModal(uint32_t id);
+    void runCleanup();
+
+    // ---- properties (controls.cpp) -------------------------------------------
+
+    Value readWindow(WindowState& w, uint32_t prop);
+    void writeWindow(WindowState& w, uint32_t prop, const Value& v);
+    Value read(ControlState& c, uint32_t prop);
+    void write(int idx, ControlState& c, uint32_t prop, const Value& v);
+
+    // ---- commands (commands.cpp) ---------------------------------------------
+
+    Value listCommand(uint32_t command, const Args& a);
+    Value libraryCommand(uint32_t library, uint32_t command, const Args& a);
+    Value coreCommand(uint32_t command, const Args& a);
+    Value auxiliary(uint32_t sub, const Args& a);
+
+    // ---- the slots (runtime.cpp) --------------------------------------------------
+
+    struct Slots;
+    static ServiceSlots slotTable();
+};
+
+}  // namespace vel::headless
