@@ -149,6 +149,32 @@ TEST_F(ListControls, ClearEmptiesRowsAndSelectionWithoutASelectionEvent) {
     EXPECT_FALSE(list().isSelected(0));
 }
 
+// A listing's block of rows: the list view learns them all at once and
+// shows each cell where the block put it.
+TEST_F(ListControls, RowBlockRowsShowInTheListView) {
+    fillRows(1);
+    RowBlock rows;
+    rows.add(1, {"子目录", "", "文件夹", "", "2024-01-01 12:00:00"});
+    rows.add(0, {"甲.txt", "", "txt", "5B", "2024-01-02 08:00:00"});
+    EXPECT_EQ(1, list().appendRows(rows));
+    pump();
+    ASSERT_EQ(3, SendMessageW(listWindow(), LVM_GETITEMCOUNT, 0, 0));
+    auto shown = [](int row, int column) {
+        wchar_t text[64] = L"";
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(listWindow(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(L"子目录", shown(1, 0));
+    EXPECT_EQ(L"文件夹", shown(1, 2));
+    EXPECT_EQ(L"5B", shown(2, 3));
+    EXPECT_EQ("2024-01-02 08:00:00", list().cell(2, 4));
+    EXPECT_EQ(0, events().selectionChanged);
+}
+
 // ---- selection commands ------------------------------------------------------------------
 
 enum class Bulk { All, None, Invert };
