@@ -31,8 +31,11 @@ constexpr int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 }  // namespace
 
 double toDateTime(const DateParts& p) {
-    int64_t days = daysFromCivil(p.year, p.month, p.day) - kEpochOffset;
-    double fraction = (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
+    return toDateTime(daysFromCivil(p.year, p.month, p.day) - kEpochOffset, p.hour * 3600 + p.minute * 60 + p.second);
+}
+
+double toDateTime(int64_t days, int32_t secondOfDay) {
+    double fraction = secondOfDay / 86400.0;
     // Before the epoch the fraction counts forward from the (negative) day too.
     return days >= 0 ? days + fraction : days - fraction;
 }

@@ -12,6 +12,8 @@ struct DateParts {
 };
 
 double toDateTime(const DateParts& p);
+// The same from a day count since 1899-12-30 and the second of that day.
+double toDateTime(int64_t days, int32_t secondOfDay);
 // Rounds to the nearest second.
 DateParts fromDateTime(double d);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "image/contract.h"
 
@@ -26,7 +27,7 @@ public:
     virtual bool rename(const std::string& from, const std::string& to) = 0;
     virtual bool remove(const std::string& path) = 0;
     virtual bool read(const std::string& path, std::string& data) = 0;
-    virtual bool write(const std::string& path, const std::string& data) = 0;
+    virtual bool write(const std::string& path, std::string_view data) = 0;
     // Moves `from` over `to`, replacing it in one step.
     virtual bool replace(const std::string& from, const std::string& to) = 0;
     // Local date-time of the last modification, 0 on failure.

@@ -224,7 +224,7 @@ public:
     bool rename(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool read(const std::string& path, std::string& data) override;
-    bool write(const std::string& path, const std::string& data) override;
+    bool write(const std::string& path, std::string_view data) override;
     bool replace(const std::string& from, const std::string& to) override;
     double modified(const std::string& path) override;
     int32_t size(const std::string& path) override;

@@ -120,7 +120,7 @@ bool MemoryFiles::read(const std::string& path, std::string& data) {
     return true;
 }
 
-bool MemoryFiles::write(const std::string& path, const std::string& data) {
+bool MemoryFiles::write(const std::string& path, std::string_view data) {
     if (!gbk::validName(gbk::nameOf(path)) || !folderExists(gbk::parentOf(path))) return false;
     auto it = entries_.find(gbk::foldKey(path));
     if (it != entries_.end()) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "image/datetime.h"
 #include "runtime/win/handle.h"
@@ -13,11 +14,32 @@ namespace {
 
 constexpr UINT kGbk = 936;
 
-double localDateTime(const FILETIME& utc) {
-    FILETIME local;
-    SYSTEMTIME st;
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return 0;
-    return toDateTime(partsOf(st));
+// File times count 100 ns from 1601-01-01, date-times days from 1899-12-30.
+constexpr int64_t kTicksPerSecond = 10000000;
+constexpr int64_t kDaysFrom1601To1899 = 109205;
+
+int64_t ticksOf(const FILETIME& t) {
+    return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
+// Local time minus UTC, as FileTimeToLocalFileTime applies it: the bias in
+// force now, whatever the date converted. Asked once per search, since under
+// Wine asking costs a call into the system for each of 100,000 entries.
+int64_t currentBias() {
+    FILETIME utc, local;
+    GetSystemTimeAsFileTime(&utc);
+    if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
+    return ticksOf(local) - ticksOf(utc);
+}
+
+// To the second, as the system's time fields would give it.
+double localDateTime(const FILETIME& utc, int64_t bias) {
+    int64_t ticks = ticksOf(utc);
+    if (ticks < 0 || (bias > 0 && ticks > INT64_MAX - bias)) return 0;  // beyond what the system converts
+    int64_t local = ticks + bias;
+    if (local < 0) return 0;
+    int64_t seconds = local / kTicksPerSecond;
+    return toDateTime(seconds / 86400 - kDaysFrom1601To1899, static_cast<int32_t>(seconds % 86400));
 }
 
 bool fileData(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
@@ -26,7 +48,7 @@ bool fileData(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
 
 class Win32Search : public FileSearch {
 public:
-    Win32Search(const std::string& pattern, uint32_t filter) : filter_(filter) {
+    Win32Search(const std::string& pattern, uint32_t filter) : filter_(filter), bias_(currentBias()) {
         std::wstring wide = widen(pattern);
         // The basic, large-fetch search skips the 8.3 names and reads the folder
         // in big gulps; systems before Windows 7 refuse it, so fall back there.
@@ -45,7 +67,7 @@ public:
                 std::string name = narrow(data_.cFileName, lstrlenW(data_.cFileName));
                 if (entry) {
                     entry->size = static_cast<int32_t>(data_.nFileSizeLow);
-                    entry->modified = localDateTime(data_.ftLastWriteTime);
+                    entry->modified = localDateTime(data_.ftLastWriteTime, bias_);
                     entry->attributes = data_.dwFileAttributes;
                 }
                 advance();
@@ -60,6 +82,7 @@ private:
     void advance() { pending_ = FindNextFileW(find_.get(), &data_) != 0; }
 
     uint32_t filter_;
+    int64_t bias_;
     FindHandle find_;
     WIN32_FIND_DATAW data_{};
     bool pending_ = false;
@@ -119,7 +142,7 @@ bool Win32Files::read(const std::string& path, std::string& data) {
     }
 }
 
-bool Win32Files::write(const std::string& path, const std::string& data) {
+bool Win32Files::write(const std::string& path, std::string_view data) {
     KernelHandle file(
         CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return false;
@@ -139,7 +162,7 @@ bool Win32Files::replace(const std::string& from, const std::string& to) {
 
 double Win32Files::modified(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    return fileData(path, data) ? localDateTime(data.ftLastWriteTime) : 0;
+    return fileData(path, data) ? localDateTime(data.ftLastWriteTime, currentBias()) : 0;
 }
 
 int32_t Win32Files::size(const std::string& path) {
