@@ -57,7 +57,7 @@ public:
     }
     // The selected rows, ascending.
     std::vector<int32_t> selectedRows() const;
-    // For the headless runtime's tests, which set the whole selection at once.
+    // The whole selection at once, as the headless runtime's user selects.
     void setSelection(const std::vector<int32_t>& rows);
 
 private:
