@@ -5,7 +5,9 @@
 #include "image/datetime.h"
 #include "image/facade.h"
 #include "image/gbk.h"
+#include "image/names.h"
 #include "image/program.h"
+#include "image/rename_entry.h"
 
 namespace vel::filelist {
 
@@ -17,6 +19,14 @@ const char kTree[] = "目录树1";
 const char kFilterBox[] = "组合框1";
 const char kFilesAndFolders[] = "文件文件夹";
 const char kAllFiles[] = "所有文件";
+constexpr uint32_t kFolderBit = 0x10;
+
+// The listed folder and the keys of its entries (complete once g_allKeys).
+std::string g_folder;
+names::NameSet g_keys;
+bool g_allKeys = false;
+
+bool isDots(const std::string& name) { return name == "." || name == ".."; }
 
 // The listing runs once per row for up to 100,000 rows: its texts are built
 // in fixed buffers, never through streams or formatted printing.
@@ -126,25 +136,35 @@ std::string folderWithSeparator(const std::string& path) {
     return path.substr(0, runStart + 1);
 }
 
-bool isPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (size_t pos = 0, len; pos < name.size(); pos += len) {
-        len = gbk::charLength(name, pos);
-        unsigned char c = static_cast<unsigned char>(name[pos]);
-        if (len == 1 && (c < 0x20 || std::strchr("\\/:*?\"<>|", c))) return false;
-    }
-    return true;
+// ---- listing -----------------------------------------------------------------
+
+const std::string& currentFolder() { return g_folder; }
+
+const names::NameSet& folderNames() {
+    if (g_allKeys || g_folder.empty()) return g_keys;
+    rt::Finder finder;
+    FoundEntry entry{};
+    for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty();
+         name = finder.next(kFindAll, &entry))
+        if (!isDots(name)) g_keys.insert(names::nameKey(name));
+    g_allKeys = true;
+    return g_keys;
 }
 
-// ---- listing -----------------------------------------------------------------
+void reset() {
+    g_folder.clear();
+    g_keys.clear();
+    g_allKeys = false;
+}
 
 void listFolder(const std::string& filter) {
     Form form = mainForm();
     ReportList list(form.ctl(kList));
     list.clear();
 
-    std::string& folder = state().currentFolder;
+    std::string& folder = g_folder;
     folder = folderWithSeparator(rt::treePath(form.ctl(kTree)));
+    g_keys.clear();
 
     // No folder chosen yet: a bare pattern would search the process's own
     // current folder.
@@ -160,7 +180,8 @@ void listFolder(const std::string& filter) {
             pattern.assign(folder).append("*");
             for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
                  name = finder.next(kFindFolders, &entry)) {
-                if (name == "." || name == "..") continue;
+                if (isDots(name)) continue;
+                g_keys.insert(names::nameKey(name));
                 int32_t row = list.appendRow(name.c_str(), 1);
                 list.setCell(row, 2, "文件夹");
                 formatTimeStamp(text, entry.modified);
@@ -168,14 +189,24 @@ void listFolder(const std::string& filter) {
             }
         }
 
-        const std::string& files = withFolders || filter == kAllFiles ? std::string("*.*") : filter;
+        // Every file shows under these two; the folders of "所有文件" come
+        // along unlisted, so that the keys cover the whole folder.
+        const bool everyFile = withFolders || filter == kAllFiles;
+        const std::string& files = everyFile ? std::string("*.*") : filter;
+        const uint32_t kinds = everyFile && !withFolders ? kFindAll : kFindFiles;
+        g_allKeys = everyFile;
         // A files pattern that reaches into another folder would list names that
         // the rename operations then look for in the current folder, where a
         // different file may carry the same name.
         if (!gbk::hasSeparator(files)) {
             pattern.assign(folder).append(files);
-            for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty();
-                 name = finder.next(kFindFiles, &entry)) {
+            for (std::string name = finder.first(pattern, kinds, &entry); !name.empty();
+                 name = finder.next(kinds, &entry)) {
+                if (entry.attributes & kFolderBit) {
+                    if (!isDots(name)) g_keys.insert(names::nameKey(name));
+                    continue;
+                }
+                g_keys.insert(names::nameKey(name));
                 int32_t row = list.appendRow(name.c_str(), 0);
                 if (const char* type = afterLastDot(name.c_str())) list.setCell(row, 2, type);
                 formatSize(text, entry.size);
@@ -221,14 +252,19 @@ void updateCounter() { statusBar().setText(1, withCount("被选择数:", fileLis
 
 bool renameInPlace(int32_t row) {
     ReportList list = fileList();
-    const std::string& folder = state().currentFolder;
-    if (folder.empty() || row < 0 || row >= list.rowCount()) return false;
+    if (g_folder.empty() || row < 0 || row >= list.rowCount()) return false;
     std::string old = list.cell(row, 0);
     std::string typed = list.editedText();
-    // A typed "\" or ".." would move the file elsewhere, not rename it.
-    if (!isPlainName(old) || !isPlainName(typed)) return false;
-    if (typed == old) return true;
-    return rt::renameFile(folder + old, folder + typed);
+    // A typed "\" or ".." would move the file elsewhere, not rename it: the
+    // name check refuses it.
+    switch (renameEntry(g_folder, old, typed)) {
+        case RenameOutcome::Unchanged: return true;
+        case RenameOutcome::Renamed:
+            g_keys.erase(names::nameKey(old));
+            g_keys.insert(names::nameKey(typed));
+            return true;
+        default: return false;
+    }
 }
 
 }  // namespace vel::filelist

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "image/names.h"
+
 namespace vel::filelist {
 
 // ---- texts (pure) ----
@@ -17,9 +19,15 @@ std::string typeText(const std::string& name);
 // Exactly one trailing "\" (a run of them becomes one); a GBK character whose
 // trail byte is 0x5C is not a separator. "" stays "": there is no folder.
 std::string folderWithSeparator(const std::string& path);
-// A name that renames within its folder: not empty, not "." or "..", none of
-// \ / : * ? " < > | and no control characters (GBK-aware).
-bool isPlainName(const std::string& name);
+
+// ---- the listed folder ----
+// Its path, ending in "\"; "" before the first listing.
+const std::string& currentFolder();
+// The keys of all its entries, listed under the filter or not. The listing
+// collects them as it goes; a filter that shows only some entries leaves the
+// rest to one more pass over the folder, made when they are first asked for.
+const names::NameSet& folderNames();
+void reset();  // a new start of the program: no folder listed
 
 // ---- actions on the main window ----
 void listFolder(const std::string& filter);  // the tree's folder under `filter`

@@ -69,6 +69,7 @@ enum RuntimeError : int32_t {
     kErrIndexAbove = 1,   // list index above the element count
     kErrIndexBelow = 4,   // list index below 1
     kErrStackUnbalanced = 6,  // an external function left the stack unbalanced
+    kErrUnknownName = 10,     // a control or container name the window does not define
 };
 
 // ---- control properties ----------------------------------------------------
@@ -118,6 +119,12 @@ enum CoreCommand : uint32_t {
     kCmdSetAttributes = 16, // (path, attribute bits int) -> logical
     kCmdGetAttributes = 17, // (path) -> integer (-1 on failure)
     kCmdOpenFileDialog = 18,  // (control) -> logical: a file was chosen (read kPropValue)
+    kCmdTicks = 19,         // () -> int: milliseconds on a steady clock
+    // () -> none: lets the windows paint and the timers tick during a long
+    // run. Input is thrown away and no program event runs meanwhile, so
+    // nothing the user does can start another command.
+    kCmdPumpMessages = 20,
+    kCmdStoredName = 21,    // (path) -> text: the entry's name as the disk keeps it, "" none
 };
 
 // Message box flags and answers, as Windows numbers them.
@@ -189,10 +196,13 @@ enum AuxCode : uint32_t {
     kAuxEndFind = 1,       // (search state int*) -> none
     kAuxPrepareList = 2,   // (element size int, list block address) -> none
     kAuxRegisterCleanup = 3,  // (routine address) -> none
+    kAuxErrorDetail = 4,   // (text) -> none: what the next raised error concerns
 };
 
 // Attribute filter of kAuxFind.
-enum : uint32_t { kFindFiles = 0, kFindFolders = 0x10 };
+// kFindAll yields files and folders ("." and ".." included); the entry's
+// attributes tell them apart.
+enum : uint32_t { kFindFiles = 0, kFindFolders = 0x10, kFindAll = 0x30 };
 
 // What kAuxFind also tells of the entry it returns, when given a place for it:
 // the enumeration already knows it, so listing never asks the disk twice.

@@ -1,6 +1,5 @@
 #include "image/facade.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace vel {
@@ -65,6 +64,12 @@ std::vector<uint8_t> makeByteArray(const std::string& data) {
     return block;
 }
 
+void raise(int32_t error, const std::string& detail) {
+    Value v = text(detail);
+    g_slots->auxiliary(kAuxErrorDetail, 1, &v);
+    raise(error);
+}
+
 void raise(int32_t error) {
     g_slots->raiseError(error);
     // The runtime ends the program; a test runtime throws. Never fall through.
@@ -80,8 +85,7 @@ Ctl Form::ctl(const char* name) const {
         const ControlDef& c = def_->controls[i];
         if (std::strcmp(c.name, name) == 0) return Ctl{def_->id, c.id, c.kind};
     }
-    assert(!"unknown control name");
-    return Ctl{def_->id, 0, 0};
+    raise(kErrUnknownName, name);
 }
 
 namespace {
@@ -187,7 +191,13 @@ bool replaceFile(const std::string& from, const std::string& to) {
 }
 double fileTime(const std::string& path) { return asDouble(core(kCmdFileTime, {text(path)})); }
 int32_t fileSize(const std::string& path) { return asInt(core(kCmdFileSize, {text(path)})); }
+bool setAttributes(const std::string& path, uint32_t attributes) {
+    return asBool(core(kCmdSetAttributes, {text(path), integer(static_cast<int32_t>(attributes))}));
+}
+std::string storedName(const std::string& path) { return takeText(core(kCmdStoredName, {text(path)})); }
 std::string runFolder() { return takeText(core(kCmdRunFolder, {})); }
+uint32_t ticks() { return static_cast<uint32_t>(asInt(core(kCmdTicks, {}))); }
+void pumpMessages() { core(kCmdPumpMessages, {}); }
 double now() { return asDouble(core(kCmdNow, {})); }
 
 void showModal(uint32_t window) { core(kCmdShowModal, {integer(static_cast<int32_t>(window))}); }

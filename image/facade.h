@@ -39,6 +39,8 @@ std::vector<uint8_t> makeByteArray(const std::string& data);
 // ---- runtime errors -----------------------------------------------------------
 
 [[noreturn]] void raise(int32_t error);
+// The same, saying what the error concerns (a control's name...).
+[[noreturn]] void raise(int32_t error, const std::string& detail);
 
 // ---- controls -------------------------------------------------------------------
 
@@ -53,7 +55,9 @@ struct Ctl {
 class Form {
 public:
     explicit Form(const WindowDef& def) : def_(&def) {}
-    Ctl ctl(const char* name) const;  // raises no error: an unknown name is a bug, asserted
+    // An unknown name is a bug in the program: it raises kErrUnknownName
+    // naming it, in every build.
+    Ctl ctl(const char* name) const;
     uint32_t id() const { return def_->id; }
     const WindowDef& def() const { return *def_; }
 
@@ -134,8 +138,13 @@ bool writeFile(const std::string& path, const std::string& data);
 bool replaceFile(const std::string& from, const std::string& to);
 double fileTime(const std::string& path);
 int32_t fileSize(const std::string& path);
+bool setAttributes(const std::string& path, uint32_t attributes);
+// The entry's name in the case the disk keeps it, "" when there is none.
+std::string storedName(const std::string& path);
 std::string runFolder();
 double now();
+uint32_t ticks();     // milliseconds on a steady clock
+void pumpMessages();  // paints and timers during a long run; input is refused
 
 void showModal(uint32_t window);
 void closeWindow(uint32_t window);

@@ -29,6 +29,11 @@ ReportList fileList() { return ReportList(mainForm().ctl("超级列表框1")); }
 // External functions take 32-bit words; on the target every address is one.
 uint32_t addressWord(const char* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
+// What a preview or apply needs of the list and the record.
+rename::RunContext runContext() {
+    return {filelist::currentFolder(), filelist::folderNames, filelist::refresh, record::write};
+}
+
 // The skin is optional: without Skin.dll the call is simply not made.
 void loadSkin() {
     std::string path = rt::runFolder() + "\\skins\\corona.ssk";
@@ -161,12 +166,12 @@ bool sequenceInputChanged(const EventArgs&) {
 }
 
 bool previewClicked(const EventArgs&) {
-    rename::preview();
+    rename::preview(runContext());
     return true;
 }
 
 bool applyClicked(const EventArgs&) {
-    rename::apply();
+    rename::apply(runContext());
     return true;
 }
 
@@ -216,7 +221,7 @@ bool renameChosen(const EventArgs&) {
 bool openChosen(const EventArgs&) {
     ReportList list = fileList();
     int32_t row = list.currentRow();
-    if (row >= 0) rt::shellOpen(state().currentFolder + list.cell(row, 0));
+    if (row >= 0) rt::shellOpen(filelist::currentFolder() + list.cell(row, 0));
     return true;
 }
 

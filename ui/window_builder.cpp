@@ -28,6 +28,15 @@ WindowBuilder::WindowBuilder(uint32_t serial, const char* caption, Rect outer, u
     def_.height = outer.height;
 }
 
+namespace {
+std::vector<std::string>& unknownNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+}  // namespace
+
+const std::vector<std::string>& unknownContainers() { return unknownNames(); }
+
 WindowBuilder::Row WindowBuilder::control(const char* name, uint32_t kind, Rect r, const char* container,
                                           const char* caption) {
     ControlDef c{};
@@ -46,7 +55,8 @@ WindowBuilder::Row WindowBuilder::control(const char* name, uint32_t kind, Rect 
     if (container) {
         for (const ControlDef& p : controls_)
             if (std::strcmp(p.name, container) == 0) c.container = p.id;
-        assert(c.container != 0 && "a container is defined before its controls");
+        // A misspelled container would quietly put the control on the window.
+        if (c.container == 0) unknownNames().push_back(container);
     }
     controls_.push_back(c);
     events_.emplace_back();

@@ -371,7 +371,6 @@ ProgramImage g_image;
 
 int32_t VEL_CALL benchMain() {
     bindImage(g_image);
-    resetState();
     slots().loadWindow(ui::mainWindow().id);
     settle();
     // As the user's click in the tree: the folder becomes the listed one.

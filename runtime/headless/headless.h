@@ -162,6 +162,12 @@ public:
     // ---- what the program did ----------------------------------------------------------
     const std::vector<Shown>& shown() const { return shown_; }
     const std::vector<int32_t>& errors() const { return errors_; }
+    // What each raised error concerns (a control's name...), "" when nothing was said.
+    const std::vector<std::string>& errorDetails() const { return errorDetails_; }
+    // The steady clock (kCmdTicks) moves by `ms` at every reading; 0 by default,
+    // so that a run never looks long unless a test says so.
+    void setClockStep(uint32_t ms) { clockStep_ = ms; }
+    int32_t pumps() const { return pumps_; }  // message pumps during long runs
     const std::vector<std::string>& openedUrls() const { return urls_; }
     const std::vector<std::string>& shellOpened() const { return shellOpened_; }
     const std::vector<uint32_t>& popups() const { return popups_; }  // menu item ids
@@ -191,6 +197,9 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<Shown> shown_;
     std::vector<int32_t> errors_;
+    std::vector<std::string> errorDetails_;
+    uint32_t clockStep_ = 0;
+    int32_t pumps_ = 0;
     std::vector<std::string> urls_;
     std::vector<std::string> shellOpened_;
     std::vector<uint32_t> popups_;
@@ -225,6 +234,7 @@ public:
     int32_t attributes(const std::string& path) override;
     bool setAttributes(const std::string& path, uint32_t attributes) override;
     std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) override;
+    std::string storedName(const std::string& path) override;
 
     struct Entry {
         bool folder = false;

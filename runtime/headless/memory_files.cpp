@@ -187,6 +187,7 @@ std::unique_ptr<FileSearch> MemoryFiles::search(const std::string& pattern, uint
     std::string folder = gbk::parentOf(pattern), wild = gbk::nameOf(pattern);
     std::vector<std::pair<uint64_t, MemorySearch::Item>> found;
     bool folders = (filter & kFindFolders) != 0;
+    bool files = filter != kFindFolders;
     if (folderExists(folder)) {
         std::string prefix = gbk::foldKey(folder) + "\\";
         for (const auto& [key, value] : entries_) {
@@ -195,7 +196,7 @@ std::unique_ptr<FileSearch> MemoryFiles::search(const std::string& pattern, uint
             // comes from walking characters.
             if (key.compare(0, prefix.size(), prefix) != 0) continue;
             if (gbk::parentOf(value.first).size() + 1 != prefix.size()) continue;
-            if (e.folder != folders) continue;
+            if (e.folder ? !folders : !files) continue;
             std::string name = gbk::nameOf(value.first);
             if (!gbk::matchWildcard(wild, name)) continue;
             FoundEntry fe{e.folder ? 0 : static_cast<int32_t>(e.data.size()), e.modified,
@@ -212,6 +213,11 @@ std::unique_ptr<FileSearch> MemoryFiles::search(const std::string& pattern, uint
     }
     for (auto& f : found) items.push_back(std::move(f.second));
     return std::make_unique<MemorySearch>(std::move(items));
+}
+
+std::string MemoryFiles::storedName(const std::string& path) {
+    auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
+    return it == entries_.end() ? "" : gbk::nameOf(it->second.first);
 }
 
 std::vector<std::string> MemoryFiles::list(const std::string& folder) const {

@@ -588,6 +588,9 @@ struct Runtime::Impl {
         case kCmdSetAttributes:
             return logical(files.setAttributes(a.text(0), static_cast<uint32_t>(a.integer(1))));
         case kCmdGetAttributes: return integer(files.attributes(a.text(0)));
+        case kCmdTicks: return integer(static_cast<int32_t>(ticks += self.clockStep_));
+        case kCmdPumpMessages: ++self.pumps_; return {};
+        case kCmdStoredName: return newText(files.storedName(a.text(0)));
         case kCmdOpenFileDialog: {
             ControlState& dialog = control(a.v[0]);
             ++fileDialogs;
@@ -605,6 +608,8 @@ struct Runtime::Impl {
         fault("core command " + std::to_string(command));
     }
     int32_t fileDialogs = 0;
+    uint32_t ticks = 0;
+    std::string errorDetail;  // what the next raised error concerns
 
     Value auxiliary(uint32_t sub, const Args& a) {
         switch (sub) {
@@ -640,6 +645,7 @@ struct Runtime::Impl {
         case kAuxRegisterCleanup:
             cleanup = reinterpret_cast<void(VEL_CALL*)()>(a.v[0].low);
             return {};
+        case kAuxErrorDetail: errorDetail = a.text(0); return {};
         default: fault("auxiliary sub-code " + std::to_string(sub));
         }
     }
@@ -654,6 +660,8 @@ struct Runtime::Impl {
 
     static void VEL_CALL raiseErrorSlot(int32_t error) {
         get().self.errors_.push_back(error);
+        get().self.errorDetails_.push_back(std::move(get().errorDetail));
+        get().errorDetail.clear();
         throw RuntimeErrorRaised(error);
     }
 

@@ -22,6 +22,7 @@ using Cleanup = void(VEL_CALL*)();
 Cleanup g_cleanup = nullptr;
 
 std::map<int32_t, std::unique_ptr<FileSearch>> g_searches;
+std::wstring g_errorDetail;  // what the next raised error concerns
 int32_t g_nextSearch = 1;
 
 bool isControl(const Value& v) { return v.type != kOmitted && v.type < 0x80000000u; }
@@ -31,6 +32,7 @@ std::wstring errorText(int32_t error) {
         case kErrIndexAbove: return L"运行时错误 1: 数组下标超出上界";
         case kErrIndexBelow: return L"运行时错误 4: 数组下标小于 1";
         case kErrStackUnbalanced: return L"运行时错误 6: 调用外部函数后堆栈不平衡";
+        case kErrUnknownName: return L"运行时错误 10: 窗口中没有这个名称的控件或容器";
         default: return L"运行时错误 " + std::to_wstring(error);
     }
 }
@@ -62,7 +64,10 @@ Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && arg
 // ---- slots ---------------------------------------------------------------------------------
 
 void VEL_CALL raiseError(int32_t error) {
-    host().messageBox(programOwner(), errorText(error), L"Vellorin", MB_ICONERROR | MB_OK);
+    std::wstring text = errorText(error);
+    if (!g_errorDetail.empty()) text += L": " + g_errorDetail;
+    g_errorDetail.clear();
+    host().messageBox(programOwner(), text, L"Vellorin", MB_ICONERROR | MB_OK);
     runCleanup();
     host().exit(-1);
 }
@@ -130,6 +135,9 @@ Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
         }
         case kCmdSetAttributes: return logical(files().setAttributes(textOf(a), static_cast<uint32_t>(asInt(b))));
         case kCmdGetAttributes: return integer(files().attributes(textOf(a)));
+        case kCmdTicks: return integer(static_cast<int32_t>(GetTickCount()));
+        case kCmdPumpMessages: pumpMessages(); return Value{};
+        case kCmdStoredName: return newText(files().storedName(textOf(a)));
         case kCmdOpenFileDialog: {
             Control* ctl = isControl(a) ? findControl(static_cast<uint32_t>(a.low), a.high) : nullptr;
             return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, argc, args) : logical(false);
@@ -194,6 +202,7 @@ Value VEL_CALL auxiliary(uint32_t subCode, uint32_t argc, const Value* args) {
                         reinterpret_cast<int32_t**>(arg(argc, args, 1).low));
             return Value{};
         case kAuxRegisterCleanup: g_cleanup = reinterpret_cast<Cleanup>(arg(argc, args, 0).low); return Value{};
+        case kAuxErrorDetail: g_errorDetail = widen(textOf(arg(argc, args, 0))); return Value{};
         default: return Value{};
     }
 }

@@ -145,6 +145,17 @@ bool isTabKey(const MSG& msg) {
     return !(wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
 }
 
+int g_pumping = 0;
+
+// What the user does to a window, and posted commands: none may start
+// another command while a run pumps.
+bool isInput(const MSG& msg) {
+    UINT m = msg.message;
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND ||
+           m == WM_CLOSE;
+}
+
 void dispatch(MSG& msg) {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (BuiltWindow* w = root ? windowOf(root) : nullptr) {
@@ -175,6 +186,8 @@ void Control::hookCommonEvents(HWND h) {
 // ---- handlers -------------------------------------------------------------------------------
 
 bool runHandler(const EventBinding* events, int32_t count, int32_t event, const EventArgs& args) {
+    // A long run of the program's is pumping messages: nothing starts meanwhile.
+    if (g_pumping > 0) return true;
     for (int32_t i = 0; i < count; ++i) {
         if (events[i].event != event || !events[i].handler) continue;
         try {
@@ -334,8 +347,13 @@ HFONT BuiltWindow::fontFor(const ControlDef& d) {
 
 void BuiltWindow::showAndAnnounce() {
     if (!hwnd_) return;
-    ShowWindow(hwnd_, SW_SHOW);
-    UpdateWindow(hwnd_);
+    // A loaded window stays hidden until its created event shows it, so that
+    // what that event sets up first (the skin) is in place when it appears.
+    // A modal window is on screen while its event runs.
+    if (modal_) {
+        ShowWindow(hwnd_, SW_SHOW);
+        UpdateWindow(hwnd_);
+    }
     if (!hwnd_) return;
     BusyGuard guard(*this);
     runHandler(def_.events, def_.eventCount, kEvCreated, EventArgs{});
@@ -641,6 +659,21 @@ void showModal(const WindowDef& def) {
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);
     }
+}
+
+void pumpMessages() {
+    ++g_pumping;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop the run returns to
+            break;
+        }
+        if (isInput(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    --g_pumping;
 }
 
 int32_t messageLoop() {

@@ -111,6 +111,9 @@ BuiltWindow* openWindow(const WindowDef& def);
 // returns when it has been closed.
 void showModal(const WindowDef& def);
 int32_t messageLoop();
+// Handles the queued messages that paint and tick, throws input away, and
+// runs no program event meanwhile (core command kCmdPumpMessages).
+void pumpMessages();
 // Frees windows that have been destroyed and have no handler running.
 void collectClosedWindows();
 // The default font of every control without a font of its own.

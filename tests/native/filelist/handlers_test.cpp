@@ -125,7 +125,7 @@ TEST(ListFolder, TreePathGivesTheCurrentFolderWithOneSeparator) {
     withProgram(files, [&](Runtime& rt) {
         for (const Case& c : cases) {
             listTree(rt, c.tree, "所有文件");
-            EXPECT_EQ(state().currentFolder, c.folder) << "tree " << c.tree;
+            EXPECT_EQ(vel::filelist::currentFolder(), c.folder) << "tree " << c.tree;
             EXPECT_EQ(list(rt).rows.size(), c.rows) << "tree " << c.tree;
             EXPECT_EQ(part(rt, 0), "总文件数:" + std::to_string(c.rows)) << "tree " << c.tree;
         }
@@ -169,7 +169,7 @@ TEST(ListFolder, PickingAFolderListsIt) {
         rt.chooseItem(kMainWindow, "组合框1", 0);  // "文件文件夹"
         rt.pickFolder(kFolder);
         EXPECT_EQ(compareRows(list(rt).rows, list(rt).images, kListingCases[0].rows, true), "");
-        EXPECT_EQ(state().currentFolder, "C:\\d\\");
+        EXPECT_EQ(vel::filelist::currentFolder(), "C:\\d\\");
     });
 }
 

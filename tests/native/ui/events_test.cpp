@@ -334,8 +334,7 @@ TEST(EditMenu, OpenAndRenameWithoutACurrentRowTouchNothing) {
     p.files.addFolder("C:\\d");
     p.files.addFile("C:\\d\\a.txt", "x");
     p.run([&](Runtime& rt) {
-        state().currentFolder = "C:\\d\\";
-        addRows(rt.control(kMain, "超级列表框1"), {"a.txt"});
+        rt.pickFolder("C:\\d\\");
         rt.chooseMenu(kMain, "打开");
         rt.chooseMenu(kMain, "重命名");
     });
@@ -347,10 +346,11 @@ TEST(EditMenu, OpenAndRenameWithoutACurrentRowTouchNothing) {
 
 TEST(EditMenu, OpenAndRenameActOnTheCurrentRow) {
     Program p;
+    p.files.addFile("C:\\d\\a.txt");
+    p.files.addFile("C:\\d\\说明.txt");
     p.run([&](Runtime& rt) {
-        state().currentFolder = "C:\\d\\";
+        rt.pickFolder("C:\\d\\");
         auto& list = rt.control(kMain, "超级列表框1");
-        addRows(list, {"a.txt", "说明.txt"});
         list.currentRow = 1;
         rt.chooseMenu(kMain, "打开");
         rt.chooseMenu(kMain, "重命名");
