@@ -27,7 +27,7 @@
 #include "fileprops/record.h"
 #include "image/facade.h"
 #include "image/program.h"
-#include "rename/rename.h"
+#include "ui/handlers.h"
 #include "ui/windows.h"
 
 namespace {
@@ -232,7 +232,7 @@ LRESULT CALLBACK answerYes(int code, WPARAM wParam, LPARAM lParam) {
 double previewAll(Bench&) {
     filelist::selectAll();
     setReplacement("号", "No.");
-    return timed([] { rename::preview(); });
+    return timed([] { ui::on::previewClicked(EventArgs{}); });
 }
 
 // The floor for the apply: MoveFileA over the same renames, then back.
@@ -255,7 +255,7 @@ double applyRenames(Bench& b) {
     filelist::selectAll();
     setReplacement("a", "b");
     g_answerHook = SetWindowsHookExW(WH_CBT, answerYes, nullptr, GetCurrentThreadId());
-    double ms = timed([] { rename::apply(); });
+    double ms = timed([] { ui::on::applyClicked(EventArgs{}); });
     UnhookWindowsHookEx(g_answerHook);
     return ms;
 }
