@@ -7,12 +7,6 @@ namespace vel::ui::later {
 // Plays the double-clicked row's file while the MP3 change type is chosen.
 void playMp3() {}
 
-// The time box's masked editor: digits, arrows; lets other keys through for now.
-bool timeBoxKey(const char*, const EventArgs&) { return true; }
-
-// Puts the time box's one-character digit cursor where the caret landed.
-void timeBoxPlaceCursor(const char*) {}
-
 // Fills the sequence style list for the chosen sequence type, then the example.
 void updateSequenceStyles() {}
 

@@ -145,6 +145,15 @@ public:
     // sets its text only (current item -1); typing is not choosing an item,
     // so its event 0 does not run.
     void typeText(int windowIndex, const char* name, const std::string& s);
+    // A key pressed in a control: fires its key-down event with the key's
+    // virtual-key code. When the handler lets the key through, an edit box
+    // edits as the Win32 one does for the keys tests use: a digit (main
+    // keyboard or keypad), a letter (lower case) or space replaces the
+    // selection; Backspace and Delete remove the selection, else the character
+    // before or after the caret; Left and Right move the caret and drop the
+    // selection. Returns the handler's result (true when none); a disabled or
+    // hidden control takes no key (false).
+    bool pressKey(int windowIndex, const char* name, int32_t key);
     void chooseMenu(int windowIndex, const char* caption);  // runs the item's handler
     void pickFolder(const std::string& path);  // main window tree: sets the path, fires changed
     // Main window file list: sets the selection (and current row) as the user

@@ -342,5 +342,69 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
     EXPECT_FALSE(exists(record())) << "undo consumes the record";
 }
 
+// The two time boxes of the attribute page take keys one digit at a time.
+TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
+    struct Box {
+        const wchar_t* check;  // the check box that enables the box
+        int dx, dy;            // the box from its check box
+    } boxes[] = {{L"设置修改时间", 112, 32}, {L"设置创建时间", 96, 33}};
+    struct Step {
+        WPARAM key;
+        const wchar_t* text;
+        int cursor;
+    } steps[] = {
+        {'9', L"12:00:00", 1},  // 92 hours refused
+        {'5', L"15:00:00", 3},
+        {VK_LEFT, L"15:00:00", 1},
+        {VK_LEFT, L"15:00:00", 0},
+        {'2', L"15:00:00", 1},  // 25 refused
+        {'3', L"13:00:00", 3},
+        {VK_LEFT, L"13:00:00", 1},
+        {VK_LEFT, L"13:00:00", 0},
+        {'2', L"23:00:00", 1},
+        {VK_UP, L"24:00:00", 1},
+        {VK_UP, L"24:00:00", 1},
+        {VK_BACK, L"24:00:00", 1},
+        {VK_DELETE, L"24:00:00", 1},
+        {'A', L"24:00:00", 1},
+        {VK_NUMPAD5, L"24:00:00", 1},
+        {VK_DOWN, L"23:00:00", 1},
+        {VK_RIGHT, L"23:00:00", 3},
+        {VK_UP, L"23:10:00", 3},
+        {VK_RIGHT, L"23:10:00", 4},
+        {VK_RIGHT, L"23:10:00", 6},
+        {VK_RIGHT, L"23:10:00", 7},
+        {VK_RIGHT, L"23:10:00", 7},
+        {'8', L"23:10:08", 7},
+        {VK_UP, L"23:10:09", 7},
+    };
+    ASSERT_TRUE(click(button(L"属性修改")));
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(b.check)));
+        HWND check = button(b.check);
+        ASSERT_NE(check, nullptr);
+        ASSERT_TRUE(click(check));
+        HWND box = findNear(main_, check, L"Edit", b.dx, b.dy);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(box) != 0; }));
+        auto selection = [&] { return static_cast<DWORD>(SendMessageW(box, EM_GETSEL, 0, 0)); };
+        // A click on the first digit: the release leaves the digit cursor there.
+        PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 4));
+        PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(2, 4));
+        EXPECT_TRUE(waitFor([&] { return selection() == MAKELONG(0, 1); })) << std::hex << selection();
+        for (const Step& s : steps) {
+            // Each key ends with a one-character selection; collapsing it first
+            // shows when the key has been handled, and the character the key
+            // made is then queued before the next key.
+            SendMessageW(box, EM_SETSEL, LOWORD(selection()), LOWORD(selection()));
+            PostMessageW(box, WM_KEYDOWN, s.key, 1);
+            DWORD want = MAKELONG(s.cursor, s.cursor + 1);
+            EXPECT_TRUE(waitFor([&] { return text(box) == s.text && selection() == want; }))
+                << "key " << s.key << ": " << testing::PrintToString(text(box)) << " selection " << std::hex
+                << selection();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vel::e2e
