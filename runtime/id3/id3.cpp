@@ -220,9 +220,8 @@ private:
         const bool described = end != 0 && !(encoding == 1 && end == 2);  // a lone byte-order mark is empty
         const size_t textStart = end + terminatorSize(encoding);
         if (described && !record[v2Comment].empty()) return;
-        std::string text = textToGbk(encoding, description + textStart, rest - textStart, toGbk_);
+        record[v2Comment] = textToGbk(encoding, description + textStart, rest - textStart, toGbk_);
         if (!described) commentFinal_ = true;
-        if (!described || record[v2Comment].empty()) record[v2Comment] = text;
     }
 
     uint8_t major_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/id3/id3.h"
+#include "tests/native/id3/mutagen_tags.h"
 #include "tests/native/id3/table_gbk.h"
 #include "tests/native/id3/tags.h"
 
@@ -48,6 +49,30 @@ TEST(Id3V1, Table) {
         {"TAG not in the last 128 bytes", v1Tag(bytes("Song"), bytes(""), "", "", "", 0, 0) + kAudio, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(v1(c.file), c.expected) << c.what;
+}
+
+TEST(Id3, TaggerWritten) {
+    struct Case {
+        const char* what;
+        const uint8_t* file;
+        size_t size;
+        std::string title, artist;
+    } cases[] = {
+        {"2.3, GBK as Latin-1", v23_gbk_as_latin1_with_v1, sizeof v23_gbk_as_latin1_with_v1, kChinese, "歌手"},
+        {"2.3, UTF-16", v23_utf16, sizeof v23_utf16, kChinese + " Caf\xA8\xA6", "Singer"},
+        {"2.4, UTF-16BE", v24_utf16be, sizeof v24_utf16be, kChinese, "Singer"},
+        {"2.4, UTF-8, two strings", v24_utf8_two_strings, sizeof v24_utf8_two_strings, kChinese, "Singer"},
+    };
+    for (const Case& c : cases) {
+        const V2Record r = readV2(c.file, c.size, tableToGbk);
+        EXPECT_EQ(r[v2Title], c.title) << c.what;
+        EXPECT_EQ(r[v2Artist], c.artist) << c.what;
+        EXPECT_EQ(r[v2Comment], "nice") << c.what;
+    }
+    const V1Record r = readV1(v23_gbk_as_latin1_with_v1, sizeof v23_gbk_as_latin1_with_v1, tableToGbk);
+    EXPECT_EQ(r[v1Title], kChinese);
+    EXPECT_EQ(r[v1Artist], "歌手");
+    EXPECT_EQ(readV1(v23_utf16, sizeof v23_utf16, tableToGbk)[v1Title], "");
 }
 
 // Title, artist and one more field per case.
@@ -111,6 +136,9 @@ TEST(Id3V2, Encodings) {
                                frame24("TPE1", text(3, std::string(u8"Caf\u00e9 \uD55C")))),
          kChinese, "Caf\xA8\xA6 ?"},
         {"3: bad UTF-8 is ?", tag(4, 0, frame24("TIT2", text(3, "a\xC0\xAF" "b\xE4\xB8"))), "a??b??", ""},
+        {"3: overlong forms and surrogates are ?",
+         tag(4, 0, frame24("TIT2", text(3, "\xE0\x80\xAF" "\xED\xA0\x80" "\xF0\x80\x80\xAF"))), "??????????", ""},
+        {"3: a byte-order mark is dropped", tag(4, 0, frame24("TIT2", text(3, "\xEF\xBB\xBFSong"))), "Song", ""},
         {"3: a character beyond the BMP is one ?", tag(4, 0, frame24("TIT2", text(3, "\xF0\x9F\x8E\xB5!"))), "?!", ""},
         {"unknown encoding is empty", tag(3, 0, frame23("TIT2", text(7, "Song")) + frame23("TPE1", text(0, "S"))),
          "", "S"},
@@ -131,6 +159,14 @@ TEST(Id3V2, Comment) {
          "", "", v2Comment, "中文"},
         {"a described comment when there is no other",
          tag(2, 0, frame22("COM", Bytes{0} + eng + bytes("d") + Bytes{0} + bytes("text"))), "", "", v2Comment, "text"},
+        {"of two user's comments the first",
+         tag(3, 0, frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("one")) +
+                       frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("two"))),
+         "", "", v2Comment, "one"},
+        {"of two described comments the first",
+         tag(3, 0, frame23("COMM", Bytes{0} + eng + bytes("a") + Bytes{0} + bytes("one")) +
+                       frame23("COMM", Bytes{0} + eng + bytes("b") + Bytes{0} + bytes("two"))),
+         "", "", v2Comment, "one"},
         {"no terminator after the description", tag(3, 0, frame23("COMM", Bytes{0} + eng + bytes("abc"))), "", "",
          v2Comment, ""},
     });
@@ -169,7 +205,7 @@ TEST(Id3V2, HeadersFlagsAndPadding) {
         {"2.4 footer flag", tag(4, 0x10, frame24("TIT2", text(0, "Song"))) + bytes("3DI") + Bytes(7, 0), "Song", ""},
         {"padding ends the walk", tag(3, 0, title23 + Bytes(64, 0) + frame23("TPE1", text(0, "Singer"))), "Song", ""},
         {"2.3 compressed and encrypted frames skipped",
-         tag(3, 0, frame23("TIT2", bigEndian(4, 4) + text(0, "Zip"), 0x80) + frame23("TPE1", text(0, "Enc"), 0x40) +
+         tag(3, 0, frame23("TIT2", bytes(std::string("\0ABC", 4)) + text(0, "Zip"), 0x80) + frame23("TPE1", text(0, "Enc"), 0x40) +
                        title23),
          "Song", ""},
         {"2.4 compressed and encrypted frames skipped",
@@ -185,10 +221,10 @@ TEST(Id3V2, HeadersFlagsAndPadding) {
 // Some writers put plain big-endian frame sizes in 2.4 tags; a size byte
 // with its top bit set can only mean that.
 TEST(Id3V2, PlainFrameSizeIn24) {
-    const Bytes title = text(0, std::string(200, 'a'));
+    const Bytes title = text(0, std::string(455, 'a'));  // 00 00 01 C8
     const Bytes file = tag(4, 0, bytes("TIT2") + bigEndian(uint32_t(title.size()), 4) + Bytes{0, 0} + title +
                                      frame24("TPE1", text(0, "Singer")));
-    EXPECT_EQ(v2(file)[v2Title], std::string(200, 'a'));
+    EXPECT_EQ(v2(file)[v2Title], std::string(455, 'a'));
     EXPECT_EQ(v2(file)[v2Artist], "Singer");
 }
 
@@ -210,7 +246,7 @@ TEST(Id3V2, Hostile) {
          bytes("ID3") + Bytes{3, 0, 0, 0, 0, 0x80, 0x10} + title, "", ""},
         {"2.3 extended header past the end", tag(3, 0x40, bigEndian(0xFFFFFFF0, 4) + title), "", ""},
         {"2.3 extended header cut", tag(3, 0x40, Bytes{0, 0}), "", ""},
-        {"2.4 extended header smaller than itself", tag(4, 0x40, syncSafe(2) + frame24("TIT2", text(0, "S"))), "", ""},
+        {"2.4 extended header smaller than itself", tag(4, 0x40, syncSafe(4) + frame24("TIT2", text(0, "S"))), "", ""},
         {"2.4 extended header size not sync-safe", tag(4, 0x40, Bytes{0, 0, 0, 0x86} + Bytes{1, 0}), "", ""},
         {"frame id that is none", tag(3, 0, bytes("T\x01T2") + bigEndian(5, 4) + Bytes{0, 0} + text(0, "Song")), "",
          ""},
