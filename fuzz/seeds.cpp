@@ -27,10 +27,11 @@ int main(int argc, char** argv) {
         tag(3, 0, frame23("TIT2", Bytes{7} + text(0, "Song"), 0x20) + frame23("TPE1", text(0, "Zip"), 0x80) +
                       Bytes(32, 0)) + audio,
         tag(4, 0x80, frame24("TIT2", syncSafe(uint32_t(utf16Title.size())) + unsynchronise(utf16Title), 0x03)) + audio,
-        tag(4, 0x50, syncSafe(6) + Bytes{1, 0} + frame24("TIT2", Bytes{7, 3} + bytes(u8"中文歌") + Bytes{0} + bytes("x"), 0x40)) +
+        tag(4, 0x50, syncSafe(6) + Bytes{1, 0} +
+                         frame24("TIT2", Bytes{7, 3} + bytes(u8"中文歌") + Bytes{0} + bytes("x"), 0x40)) +
             bytes("3DI") + Bytes{4, 0, 0x10, 0, 0, 0, 20} + audio,
-        tag(4, 0, frame24("TIT2", text(2, utf16(u"Song", true))) + frame24("TPE1", syncSafe(2) + text(0, "Sing"), 0x0D)) +
-            audio,
+        tag(4, 0, frame24("TIT2", text(2, utf16(u"Song", true))) +
+                      frame24("TPE1", syncSafe(2) + text(0, "Sing"), 0x0D)) + audio,
         audio + v1Tag(gbk, bytes("Singer"), "Album", "2001", "comment", 3, 17),
         tag(3, 0, frame23("TIT2", text(0, "Song"))) + audio + v1Tag(bytes("Caf\xE9"), bytes(""), "", "", "", 0, 255),
     };

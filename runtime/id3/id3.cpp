@@ -34,8 +34,7 @@ std::vector<uint8_t> resync(const uint8_t* p, size_t n) {
 
 bool isWide(uint8_t encoding) { return encoding == 1 || encoding == 2; }
 
-// Where the first string ends (its terminator, or `n`) and where what follows
-// the terminator starts.
+// Where the first string ends: at its terminator, or at `n` without one.
 size_t stringEnd(uint8_t encoding, const uint8_t* p, size_t n) {
     if (isWide(encoding)) {
         for (size_t i = 0; i + 1 < n; i += 2)

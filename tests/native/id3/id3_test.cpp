@@ -123,14 +123,16 @@ TEST(Id3V2, Encodings) {
          kChinese, "中文"},
         {"0: Latin-1 converted", tag(3, 0, frame23("TIT2", text(0, kCafe)) + frame23("TPE1", text(0, "a\xDF"))),
          "Caf\xA8\xA6", "a?"},
-        {"0: a lone 80 or FF is Latin-1", tag(3, 0, frame23("TIT2", text(0, "a\x80")) + frame23("TPE1", text(0, "\xFF"))),
+        {"0: a lone 80 or FF is Latin-1",
+         tag(3, 0, frame23("TIT2", text(0, "a\x80")) + frame23("TPE1", text(0, "\xFF"))),
          "a?", "?"},
         {"1: little-endian with mark", tag(3, 0, frame23("TIT2", text(1, utf16Le(u"中文歌")))), kChinese, ""},
         {"1: big-endian with mark", tag(3, 0, frame23("TIT2", text(1, utf16Be(u"中文歌")))), kChinese, ""},
         {"1: no mark is little-endian", tag(3, 0, frame23("TIT2", text(1, utf16(u"Song", false)))), "Song", ""},
         {"1: terminator ends the text", tag(3, 0, frame23("TIT2", text(1, utf16Le(u"Song") + Bytes{0, 0, 'x', 0}))),
          "Song", ""},
-        {"1: an odd last byte is dropped", tag(3, 0, frame23("TIT2", text(1, utf16Le(u"Song") + Bytes{'x'}))), "Song", ""},
+        {"1: an odd last byte is dropped", tag(3, 0, frame23("TIT2", text(1, utf16Le(u"Song") + Bytes{'x'}))), "Song",
+         ""},
         {"2: big-endian", tag(4, 0, frame24("TIT2", text(2, utf16(u"中文歌", true)))), kChinese, ""},
         {"3: UTF-8", tag(4, 0, frame24("TIT2", text(3, std::string(u8"中文歌"))) +
                                frame24("TPE1", text(3, std::string(u8"Caf\u00e9 \uD55C")))),
@@ -142,8 +144,9 @@ TEST(Id3V2, Encodings) {
         {"3: a character beyond the BMP is one ?", tag(4, 0, frame24("TIT2", text(3, "\xF0\x9F\x8E\xB5!"))), "?!", ""},
         {"unknown encoding is empty", tag(3, 0, frame23("TIT2", text(7, "Song")) + frame23("TPE1", text(0, "S"))),
          "", "S"},
-        {"2.4 multi-string: the first", tag(4, 0, frame24("TIT2", text(3, std::string("One\0Two", 7))) +
-                                                  frame24("TPE1", text(1, utf16Le(u"A") + Bytes{0, 0} + utf16Le(u"B")))),
+        {"2.4 multi-string: the first",
+         tag(4, 0, frame24("TIT2", text(3, std::string("One\0Two", 7))) +
+                       frame24("TPE1", text(1, utf16Le(u"A") + Bytes{0, 0} + utf16Le(u"B")))),
          "One", "A"},
     });
 }
@@ -205,12 +208,12 @@ TEST(Id3V2, HeadersFlagsAndPadding) {
         {"2.4 footer flag", tag(4, 0x10, frame24("TIT2", text(0, "Song"))) + bytes("3DI") + Bytes(7, 0), "Song", ""},
         {"padding ends the walk", tag(3, 0, title23 + Bytes(64, 0) + frame23("TPE1", text(0, "Singer"))), "Song", ""},
         {"2.3 compressed and encrypted frames skipped",
-         tag(3, 0, frame23("TIT2", bytes(std::string("\0ABC", 4)) + text(0, "Zip"), 0x80) + frame23("TPE1", text(0, "Enc"), 0x40) +
-                       title23),
+         tag(3, 0, frame23("TIT2", bytes(std::string("\0ABC", 4)) + text(0, "Zip"), 0x80) +
+                       frame23("TPE1", text(0, "Enc"), 0x40) + title23),
          "Song", ""},
         {"2.4 compressed and encrypted frames skipped",
-         tag(4, 0, frame24("TIT2", syncSafe(4) + text(0, "Zip"), 0x09) + frame24("TPE1", Bytes{1} + text(0, "E"), 0x04) +
-                       frame24("TPE1", text(0, "Singer"))),
+         tag(4, 0, frame24("TIT2", syncSafe(4) + text(0, "Zip"), 0x09) +
+                       frame24("TPE1", Bytes{1} + text(0, "E"), 0x04) + frame24("TPE1", text(0, "Singer"))),
          "", "Singer"},
         {"2.3 group byte", tag(3, 0, frame23("TIT2", Bytes{7} + text(0, "Song"), 0x20)), "Song", ""},
         {"2.4 group byte", tag(4, 0, frame24("TIT2", Bytes{7} + text(0, "Song"), 0x40)), "Song", ""},
@@ -230,7 +233,8 @@ TEST(Id3V2, PlainFrameSizeIn24) {
 
 TEST(Id3V2, Hostile) {
     const Bytes title = frame23("TIT2", text(0, "Song"));
-    Bytes huge = bytes("ID3") + Bytes{3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F} + bytes("TIT2") + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    const Bytes huge =
+        bytes("ID3") + Bytes{3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F} + bytes("TIT2") + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
     Bytes pastEnd = tag(3, 0, title + frame23("TPE1", text(0, "Singer")));
     pastEnd[6 + 3] += 40;  // the tag claims 40 bytes more than the file has
     check({

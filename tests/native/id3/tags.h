@@ -25,7 +25,8 @@ inline Bytes bigEndian(uint32_t value, int count) {
 }
 
 inline Bytes syncSafe(uint32_t value) {
-    return {uint8_t(value >> 21 & 0x7F), uint8_t(value >> 14 & 0x7F), uint8_t(value >> 7 & 0x7F), uint8_t(value & 0x7F)};
+    return {uint8_t(value >> 21 & 0x7F), uint8_t(value >> 14 & 0x7F), uint8_t(value >> 7 & 0x7F),
+            uint8_t(value & 0x7F)};
 }
 
 // FF 00 after every FF that a sync pattern or a 00 follows, and after a
@@ -54,7 +55,9 @@ inline Bytes utf16(const std::u16string& s, bool bigEndianOrder) {
 inline Bytes utf16Le(const std::u16string& s) { return Bytes{0xFF, 0xFE} + utf16(s, false); }
 inline Bytes utf16Be(const std::u16string& s) { return Bytes{0xFE, 0xFF} + utf16(s, true); }
 
-inline Bytes frame22(const char* id, const Bytes& data) { return bytes(id) + bigEndian(uint32_t(data.size()), 3) + data; }
+inline Bytes frame22(const char* id, const Bytes& data) {
+    return bytes(id) + bigEndian(uint32_t(data.size()), 3) + data;
+}
 
 inline Bytes frame23(const char* id, const Bytes& data, uint8_t format = 0) {
     return bytes(id) + bigEndian(uint32_t(data.size()), 4) + Bytes{0, format} + data;
