@@ -195,6 +195,7 @@ void closeWindow(uint32_t window) { core(kCmdCloseWindow, {integer(static_cast<i
 void popupMenu(uint32_t window, uint32_t menuItem) {
     core(kCmdPopupMenu, {integer(static_cast<int32_t>(window)), integer(static_cast<int32_t>(menuItem))});
 }
+bool openFileDialog(Ctl dialog) { return asBool(core(kCmdOpenFileDialog, {dialog.value()})); }
 void endProgram(int32_t code) {
     g_slots->endProgram(code);
     for (;;) {}

@@ -140,6 +140,8 @@ double now();
 void showModal(uint32_t window);
 void closeWindow(uint32_t window);
 void popupMenu(uint32_t window, uint32_t menuItem);
+// Shows a common file dialog as an open dialog: true when a file was chosen.
+bool openFileDialog(Ctl dialog);
 [[noreturn]] void endProgram(int32_t code);
 
 std::string treePath(Ctl tree);

@@ -12,7 +12,6 @@ ProgramState& state() { return g_state; }
 void resetState() {
     g_state.pendingOld.clear();
     g_state.pendingNew.clear();
-    g_state.importedLines.clear();
     g_state.currentFolder.clear();
     g_state.previewFlag = false;
     g_state.driverRun = false;

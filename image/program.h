@@ -17,10 +17,9 @@ struct ProgramState {
     bool previewFlag = false;
     // Set by the first driver run, preview or apply; never cleared.
     bool driverRun = false;
-    // The pending pairs of the running driver and the imported name lines.
+    // The pending pairs of the running driver.
     TextList pendingOld;
     TextList pendingNew;
-    TextList importedLines;
 };
 
 ProgramState& state();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "filelist/filelist.h"
+#include "fileprops/name_import.h"
 #include "fileprops/record.h"
 #include "image/program.h"
 #include "rename/rename.h"
@@ -267,12 +268,12 @@ bool mailStatusPressed(const EventArgs&) {
 }
 
 bool importCreated(const EventArgs&) {
-    later::fillImportList();
+    nameimport::fillList();
     return true;
 }
 
 bool importOkClicked(const EventArgs&) {
-    later::acceptImport();
+    nameimport::accept();
     return true;
 }
 

@@ -28,8 +28,6 @@ void updateSequenceStyles();                              // sequence type chose
 void updateSequenceExample();                             // increment, name or style changed
 void sendMail();                                          // the write-to-author form's send button
 void showSendFailure();                                   // click on the sending status
-void fillImportList();                                    // import window created
-void acceptImport();                                      // import window's OK button
 }  // namespace later
 
 namespace on {

@@ -25,10 +25,4 @@ void sendMail() {}
 // Shows why the last sending failed.
 void showSendFailure() {}
 
-// Asks for a text file and lists its lines in the import window.
-void fillImportList() {}
-
-// Hands the imported names to the main window's file list and closes.
-void acceptImport() {}
-
 }  // namespace vel::ui::later

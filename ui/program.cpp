@@ -1,5 +1,6 @@
 // The program image: banner, header words, library table, declared external
 // functions, windows, and the main routine.
+#include "fileprops/name_import.h"
 #include "image/program.h"
 #include "ui/windows.h"
 
@@ -27,7 +28,10 @@ const char* const kExternalLibraries[kExternalCount] = {"", "", "", "", "", "Ski
 const char* const kExternalNames[kExternalCount] = {
     "CreateFileA", "GetFileTime", "SystemTimeToFileTime", "SetFileTime", "CloseHandle", "sppLoadSkin"};
 
-void VEL_CALL cleanUp() { resetState(); }
+void VEL_CALL cleanUp() {
+    resetState();
+    nameimport::forget();
+}
 
 int32_t startRoutine() { return 0; }
 
