@@ -8,6 +8,7 @@
 #include "fileprops/name_import.h"
 #include "fileprops/record.h"
 #include "image/program.h"
+#include "mail/feedback.h"
 #include "rename/rename.h"
 #include "ui/handlers.h"
 
@@ -253,7 +254,7 @@ bool aboutOkClicked(const EventArgs&) {
 }
 
 bool sendMailClicked(const EventArgs&) {
-    later::sendMail();
+    mail::send();
     return true;
 }
 
@@ -263,7 +264,7 @@ bool mailExitClicked(const EventArgs&) {
 }
 
 bool mailStatusPressed(const EventArgs&) {
-    later::showSendFailure();
+    mail::showFailure();
     return true;
 }
 

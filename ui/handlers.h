@@ -26,8 +26,6 @@ bool timeBoxKey(const char* box, const EventArgs& args);  // masked digit editin
 void timeBoxPlaceCursor(const char* box);                 // focus and mouse release
 void updateSequenceStyles();                              // sequence type chosen: styles and example
 void updateSequenceExample();                             // increment, name or style changed
-void sendMail();                                          // the write-to-author form's send button
-void showSendFailure();                                   // click on the sending status
 }  // namespace later
 
 namespace on {

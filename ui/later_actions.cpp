@@ -19,10 +19,4 @@ void updateSequenceStyles() {}
 // Rewrites the sequence example from increment, main name and style.
 void updateSequenceExample() {}
 
-// Sends the write-to-author form over SMTP.
-void sendMail() {}
-
-// Shows why the last sending failed.
-void showSendFailure() {}
-
 }  // namespace vel::ui::later

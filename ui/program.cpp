@@ -2,6 +2,7 @@
 // functions, windows, and the main routine.
 #include "fileprops/name_import.h"
 #include "image/program.h"
+#include "mail/feedback.h"
 #include "ui/windows.h"
 
 namespace vel::ui {
@@ -31,6 +32,7 @@ const char* const kExternalNames[kExternalCount] = {
 void VEL_CALL cleanUp() {
     resetState();
     nameimport::forget();
+    mail::forget();
 }
 
 int32_t startRoutine() { return 0; }
