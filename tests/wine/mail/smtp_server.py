@@ -7,6 +7,7 @@ Starts, each on a free port:
     "Vf3k9Qz7p"; PLAIN and LOGIN offered);
   - the same with LOGIN only;
   - a server that accepts connections and never says a word;
+  - a server that greets, answers EHLO and refuses everything after it;
 and finds a port where nothing listens. Writes the ports to <folder>/ports as
 shell assignments, then serves until SIGTERM. Every mail that arrives is kept
 as <n>.eml (as received), <n>.subject and <n>.body (decoded bytes, by
@@ -98,14 +99,40 @@ def silent():
     return s, s.getsockname()[1]
 
 
+def refusing():
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", 0))
+    s.listen(8)
+
+    def talk(conn):
+        with conn, conn.makefile("rb") as lines:
+            conn.sendall(b"220 refusing ESMTP\r\n")
+            for line in lines:
+                verb = line[:4].upper()
+                if verb == b"QUIT":
+                    conn.sendall(b"221 bye\r\n")
+                    return
+                conn.sendall(b"250 refusing\r\n" if verb == b"EHLO" else b"554 5.7.1 no mail today\r\n")
+
+    def accept():
+        while True:
+            conn, _ = s.accept()
+            threading.Thread(target=talk, args=(conn,), daemon=True).start()
+
+    threading.Thread(target=accept, daemon=True).start()
+    return s, s.getsockname()[1]
+
+
 both, both_port = start()
 login, login_port = start(exclude=["PLAIN"])
 quiet, quiet_port = silent()
+no, no_port = refusing()
 closed_port = free_port()
 
 with open(os.path.join(folder, "ports.part"), "w") as f:
     f.write("VEL_SMTP_PORT=%d\nVEL_SMTP_LOGIN_PORT=%d\nVEL_SMTP_SILENT_PORT=%d\nVEL_SMTP_CLOSED_PORT=%d\n"
-            % (both_port, login_port, quiet_port, closed_port))
+            "VEL_SMTP_REFUSING_PORT=%d\n" % (both_port, login_port, quiet_port, closed_port, no_port))
 os.rename(os.path.join(folder, "ports.part"), os.path.join(folder, "ports"))
 
 stop = threading.Event()
@@ -115,3 +142,4 @@ stop.wait()
 both.stop()
 login.stop()
 quiet.close()
+no.close()
