@@ -202,13 +202,15 @@ std::string dateNow() {
     return smtp::formatDate(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, -bias);
 }
 
+// Time, process, tick count and a serial: no two mails of one machine share it.
 std::string uniqueId() {
+    static unsigned long serial = 0;
     SYSTEMTIME t;
     GetLocalTime(&t);
-    char text[80];
-    std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u.%lu.%lu", t.wYear, t.wMonth, t.wDay, t.wHour,
+    char text[96];
+    std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u.%lu.%lu.%lu", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond, static_cast<unsigned long>(GetCurrentProcessId()),
-                  static_cast<unsigned long>(GetTickCount()));
+                  static_cast<unsigned long>(GetTickCount()), ++serial);
     return text;
 }
 
