@@ -25,10 +25,6 @@ namespace later {
 void playMp3();                                           // double-click on a row in MP3 mode
 void updateSequenceStyles();                              // sequence type chosen: styles and example
 void updateSequenceExample();                             // increment, name or style changed
-void sendMail();                                          // the write-to-author form's send button
-void showSendFailure();                                   // click on the sending status
-void fillImportList();                                    // import window created
-void acceptImport();                                      // import window's OK button
 }  // namespace later
 
 namespace on {

@@ -13,16 +13,4 @@ void updateSequenceStyles() {}
 // Rewrites the sequence example from increment, main name and style.
 void updateSequenceExample() {}
 
-// Sends the write-to-author form over SMTP.
-void sendMail() {}
-
-// Shows why the last sending failed.
-void showSendFailure() {}
-
-// Asks for a text file and lists its lines in the import window.
-void fillImportList() {}
-
-// Hands the imported names to the main window's file list and closes.
-void acceptImport() {}
-
 }  // namespace vel::ui::later
