@@ -139,6 +139,7 @@ void undo() {
     // Gone before any rename: one undo per record, even if every rename fails.
     rt::deleteFile(path);
     for (const auto& [oldName, newName] : r.pairs) rt::renameFile(r.folder + newName, r.folder + oldName);
+    filelist::refreshTree();
     filelist::refresh();
 }
 

@@ -201,8 +201,9 @@ void endProgram(int32_t code) {
 }
 
 std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
+bool rereadTree(Ctl tree) { return asBool(call(kLibDirTree, kTreeReread, {tree.value()})); }
 bool openUrl(const std::string& address) { return asBool(call(kLibApi, kApiOpenUrl, {text(address)})); }
-bool shellOpen(const std::string& path) { return asBool(call(kLibShell, kShellOpen, {text(path)})); }
+std::string shellOpen(const std::string& path) { return takeText(call(kLibShell, kShellOpen, {text(path)})); }
 
 bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result) {
     int32_t status = kExternalOk;

@@ -143,8 +143,10 @@ void popupMenu(uint32_t window, uint32_t menuItem);
 [[noreturn]] void endProgram(int32_t code);
 
 std::string treePath(Ctl tree);
+bool rereadTree(Ctl tree);  // true when the chosen folder moved up: it was gone
 bool openUrl(const std::string& address);
-bool shellOpen(const std::string& path);
+// "" when the shell opened the path, else the system's reason.
+std::string shellOpen(const std::string& path);
 
 // Calls declared external function number `fn`; raises the stack error
 // itself. Returns false when the function could not be bound at load.

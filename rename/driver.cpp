@@ -43,6 +43,8 @@ void runChosenChangeType(const std::vector<int32_t>& rows) {
 // The list is rebuilt after an apply; the same positions are selected again,
 // whatever entries now stand there.
 void relistAndReselect(const std::vector<int32_t>& rows) {
+    // Folder rows renamed by the run are sub-folders of the tree's node.
+    filelist::refreshTree();
     filelist::refresh();
     ReportList list = fileList();
     int32_t count = list.rowCount();
