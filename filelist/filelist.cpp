@@ -165,6 +165,9 @@ bool spellsEveryCharacter(const std::string& path) {
 void listFolder(const std::string& filter) {
     Form form = mainForm();
     ReportList list(form.ctl(kList));
+    // The counter follows the selection, which the listing empties; with
+    // none to empty it keeps its text (the start-up text included).
+    const bool hadSelection = list.selectedCount() > 0;
     list.clear();
 
     std::string& folder = state().currentFolder;
@@ -213,7 +216,7 @@ void listFolder(const std::string& filter) {
 
     StatusBar status(form.ctl(kStatus));
     status.setText(0, withCount("总文件数:", list.rowCount()));
-    status.setText(1, "被选择数:0");
+    if (hadSelection) status.setText(1, "被选择数:0");
 }
 
 void refresh() { listFolder(mainForm().comboText(kFilterBox)); }

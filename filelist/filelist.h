@@ -29,7 +29,8 @@ bool spellsEveryCharacter(const std::string& path);
 // The tree's folder under `filter`. A folder that cannot be listed (gone, or
 // named with a character GBK cannot spell) is said in the status bar; a gone
 // one leaves the tree, and its nearest existing ancestor is listed instead.
-// Part 1 then reads "被选择数:0": a listing leaves no row selected.
+// A listing leaves no row selected: when rows were selected, part 1 then
+// reads "被选择数:0".
 void listFolder(const std::string& filter);
 void refresh();                               // with the filter box's current text
 // Asks the tree to read again the folders along the chosen path, so that

@@ -132,7 +132,8 @@ TEST(ListFolder, TreePathGivesTheCurrentFolderWithOneSeparator) {
     });
 }
 
-// Every listing leaves no row selected, and part 1 says so. A folder that
+// Every listing leaves no row selected, and part 1 says so when there was a
+// selection to lose (before, it kept the old count). A folder that
 // cannot be listed is said in part 2: a gone one leaves the tree for its
 // nearest existing ancestor, which is listed instead; one whose name GBK
 // cannot spell (the tree writes "?" for the character) lists nothing.
@@ -155,6 +156,7 @@ TEST(ListFolder, EmptyGoneOrUnspellableFolder) {
         files.addFolder("C:\\d\\empty");
         withProgram(files, [&](Runtime& rt) {
             listTree(rt, kFolder, "所有文件");
+            EXPECT_EQ(part(rt, 1), "选中文件数") << "no selection yet: the start-up text stays";
             rt.selectRows({0, 1});
             ASSERT_EQ(part(rt, 1), "被选择数:2");
             listTree(rt, c.tree, "文件文件夹");
