@@ -510,6 +510,18 @@ TEST_F(ListControls, TreeRereadFollowsTheDisk) {
     Names first = sortedChildren();
     ASSERT_EQ(3u, first.size());
 
+    // Closed and opened again by the user, the node reads the disk afresh.
+    HWND tree = FindWindowExW(GetParent(listWindow()), nullptr, WC_TREEVIEWW, nullptr);
+    auto chosen = reinterpret_cast<LPARAM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, chosen);
+    CreateDirectoryW(at(L"己").c_str(), nullptr);
+    SendMessageW(tree, WM_KEYDOWN, VK_ADD, 1);
+    pump();
+    Names reopened = sortedChildren();
+    EXPECT_EQ(4u, reopened.size());
+    EXPECT_NE(std::find(reopened.begin(), reopened.end(), L"己"), reopened.end());
+    RemoveDirectoryW(at(L"己").c_str());
+
     CreateDirectoryW(at(L"丁").c_str(), nullptr);
     MoveFileW(at(L"乙").c_str(), at(L"戊").c_str());
     RemoveDirectoryW(at(L"丙").c_str());
