@@ -1,6 +1,6 @@
 // The directory tree: the machine's drives and their folders, one level read
-// from the disk each time a node opens, and again when the program asks. Paths are kept in UTF-16 inside and handed to the
-// program as GBK: "C:\" for a drive, "C:\Windows" for a folder. Item texts
+// from the disk each time a node opens, and again when the program asks.
+// Paths are kept in UTF-16 inside and handed to the program as GBK: "C:\" for a drive, "C:\Windows" for a folder. Item texts
 // go through the W messages by name: the TreeView_ macros pick the A ones in
 // a build without UNICODE.
 #include "runtime/win/control.h"

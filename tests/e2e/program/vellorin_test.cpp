@@ -469,26 +469,30 @@ TEST_F(ListingTest, RightClickBelowTheRowsOpensNoMenu) {
 
 // Tab went through every button before it reached the boxes of the page.
 TEST_F(StartTest, TabFollowsTheLayout) {
-    HWND search = findNear(main_, labelled(L"替换为"), L"Edit", 63 - 200, 43 - 40);
-    ASSERT_NE(search, nullptr);
-    std::vector<HWND> expected = {list_, button(L"替换字符"), filter_, search};
+    HWND label = labelled(L"替换为");
+    ASSERT_NE(label, nullptr);
+    // Tree, list, the change types (one stop), the filter, page 0, the buttons.
+    std::vector<HWND> expected = {list_,
+                                  button(L"替换字符"),
+                                  filter_,
+                                  findNear(main_, label, L"Edit", 63 - 200, 43 - 40),
+                                  findNear(main_, label, L"Edit", 240 - 200, 42 - 40),
+                                  button(L"导入文件名列表"),
+                                  button(L"效果预览")};
+    for (HWND h : expected) ASSERT_NE(h, nullptr);
     SetForegroundWindow(main_);
-    PostMessageW(tree_, WM_SETFOCUS, 0, 0);
     postClick(tree_, POINT{2, 2});
     ASSERT_TRUE(waitFor([&] { return focusOf(main_) == tree_; }));
     std::vector<HWND> seen;
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < expected.size(); ++i) {
         HWND before = focusOf(main_);
         postKey(before, VK_TAB);
         ASSERT_TRUE(waitFor([&] { return focusOf(main_) != before; })) << "tab " << i;
         HWND now = focusOf(main_);
-        // The filter is an edit inside its drop-down.
+        // The filter's focus is the edit inside its drop-down.
         seen.push_back(GetParent(now) == filter_ ? filter_ : now);
     }
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << "stop " << i;
-    auto preview = std::find(seen.begin(), seen.end(), button(L"效果预览"));
-    auto replacement = std::find(seen.begin(), seen.end(), findNear(main_, labelled(L"替换为"), L"Edit", 240 - 200, 42 - 40));
-    EXPECT_LT(replacement - seen.begin(), preview - seen.begin()) << "the page's boxes before the buttons";
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
