@@ -202,9 +202,9 @@ bool chooseComboItem(HWND combo, const std::wstring& item);
 
 // ---- mouse and keys ------------------------------------------------------------------
 
-// Posts a press and a release of a mouse button at `at` (client coordinates
-// of `window`); `keys` adds MK_CONTROL or MK_SHIFT. The release is posted
-// first only in the sense of the queue: both wait there for the target.
+// Posts a press, then a release, of a mouse button at `at` (client
+// coordinates of `window`); `keys` adds MK_CONTROL or MK_SHIFT. Both are in
+// the queue before the target runs either, as a list view's drag check wants.
 void postClick(HWND window, POINT at, bool right = false, WPARAM keys = 0);
 // Posts a key press and release to `window`.
 void postKey(HWND window, UINT vk);
