@@ -212,8 +212,9 @@ void endProgram(int32_t code) {
 }
 
 std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
+bool rereadTree(Ctl tree) { return asBool(call(kLibDirTree, kTreeReread, {tree.value()})); }
 bool openUrl(const std::string& address) { return asBool(call(kLibApi, kApiOpenUrl, {text(address)})); }
-bool shellOpen(const std::string& path) { return asBool(call(kLibShell, kShellOpen, {text(path)})); }
+std::string shellOpen(const std::string& path) { return takeText(call(kLibShell, kShellOpen, {text(path)})); }
 bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password) {
     return asBool(call(kLibNet, kNetConnect, {text(host), integer(port), text(user), text(password), omitted()}));
 }

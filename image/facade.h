@@ -154,8 +154,10 @@ bool openFileDialog(Ctl dialog);
 [[noreturn]] void endProgram(int32_t code);
 
 std::string treePath(Ctl tree);
+bool rereadTree(Ctl tree);  // true when the chosen folder moved up: it was gone
 bool openUrl(const std::string& address);
-bool shellOpen(const std::string& path);
+// "" when the shell opened the path, else the system's reason.
+std::string shellOpen(const std::string& path);
 // The outgoing mail service: one connection, then one mail on it. The send
 // gives "" when the server accepted the mail, else why not.
 bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password);

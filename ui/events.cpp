@@ -28,12 +28,26 @@ constexpr int32_t kAllFilesFilter = 1;
 
 ReportList fileList() { return ReportList(mainForm().ctl("超级列表框1")); }
 
+// The row the edit menu acts on: the current row, when it is selected too. A
+// right click puts the current row under the pointer and selects it; a right
+// click off the rows leaves none. A row that merely kept the focus is not one
+// the user pointed at.
+int32_t pointedRow(const ReportList& list) {
+    int32_t row = list.currentRow();
+    return row >= 0 && list.isSelected(row) ? row : -1;
+}
+
 // External functions take 32-bit words; on the target every address is one.
 uint32_t addressWord(const char* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 // What a preview or apply needs of the list and the record.
 rename::RunContext runContext() {
-    return {filelist::currentFolder(), filelist::folderNames, filelist::refresh, record::write};
+    auto relist = [] {
+        // Folder rows renamed by the run are sub-folders of the tree's node.
+        filelist::refreshTree();
+        filelist::refresh();
+    };
+    return {filelist::currentFolder(), filelist::folderNames, relist, record::write};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.
@@ -92,7 +106,7 @@ bool listSelectionChanged(const EventArgs&) {
 }
 
 bool listRightClicked(const EventArgs&) {
-    if (fileList().currentRow() < 0) return true;
+    if (pointedRow(fileList()) < 0) return true;
     Form f = mainForm();
     rt::popupMenu(f.id(), f.ctl("menuEdit").id);
     return true;
@@ -178,6 +192,7 @@ bool applyClicked(const EventArgs&) {
 }
 
 bool refreshClicked(const EventArgs&) {
+    filelist::refreshTree();
     filelist::refresh();
     return true;
 }
@@ -212,18 +227,21 @@ bool importClicked(const EventArgs&) {
 
 bool exitChosen(const EventArgs&) { rt::endProgram(0); }
 
-// With no current row there is nothing to rename or open; no file is touched.
+// With no row pointed at there is nothing to rename or open; no file is touched.
 bool renameChosen(const EventArgs&) {
     ReportList list = fileList();
-    int32_t row = list.currentRow();
+    int32_t row = pointedRow(list);
     if (row >= 0) list.startEdit(row);
     return true;
 }
 
 bool openChosen(const EventArgs&) {
     ReportList list = fileList();
-    int32_t row = list.currentRow();
-    if (row >= 0) rt::shellOpen(filelist::currentFolder() + list.cell(row, 0));
+    int32_t row = pointedRow(list);
+    if (row < 0) return true;
+    std::string name = list.cell(row, 0);
+    std::string reason = rt::shellOpen(filelist::currentFolder() + name);
+    if (!reason.empty()) filelist::inform("无法打开" + name + ":" + reason);
     return true;
 }
 

@@ -64,8 +64,10 @@ struct ControlState {
     int32_t editingRow = -1;   // row whose in-place editor was opened, -1 none
     // status bar
     std::vector<std::string> parts;
-    // directory tree
+    // directory tree: the chosen folder's path, and how often the program
+    // asked the tree to read the disk again (kTreeReread)
     std::string treePath;
+    int32_t treeRereads = 0;
     // common file dialog
     std::string filter;
 };
@@ -104,6 +106,8 @@ struct WindowState {
 // when the content differs; writing checked to a radio unchecks the others of
 // its container; setting a drop-down's item fires nothing. A text or byte
 // array a command returns is a fresh block of this runtime's allocator.
+// The directory tree is its chosen path only: re-reading it moves a chosen
+// folder that is gone up to its nearest existing ancestor.
 class Runtime {
 public:
     // `files` serves every file command and the folder enumeration.

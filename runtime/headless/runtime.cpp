@@ -5,6 +5,7 @@
 
 #include "image/facade.h"
 #include "runtime/headless/allocator.h"
+#include "runtime/headless/gbk_path.h"
 #include "runtime/headless/headless.h"
 #include "runtime/image_check.h"
 
@@ -500,6 +501,16 @@ struct Runtime::Impl {
             int idx = 0;
             ControlState& tree = control(a.v[0], &idx);
             if (command == kTreeCurrentPath) return newText(tree.treePath);
+            if (command == kTreeReread) {
+                ++tree.treeRereads;
+                // The chosen folder, when gone, gives way to its nearest
+                // existing ancestor; a drive root always exists.
+                std::string path = gbk::trimSeparators(tree.treePath);
+                if (path.empty() || files.exists(path)) return logical(false);
+                while (!path.empty() && !files.exists(path)) path = gbk::parentOf(path);
+                tree.treePath = path.size() == 2 ? path + "\\" : path;
+                return logical(true);
+            }
             if (command == kTreeSetPath) {
                 std::string path = a.text(1);
                 if (!files.exists(path)) return logical(false);
@@ -525,7 +536,7 @@ struct Runtime::Impl {
         case kLibShell:
             if (command == kShellOpen) {
                 self.shellOpened_.push_back(a.text(0));
-                return logical(files.exists(a.text(0)));
+                return newText(files.exists(a.text(0)) ? "" : "系统找不到指定的文件。");
             }
             break;
         case kLibNet: return mailCommand(command, a);

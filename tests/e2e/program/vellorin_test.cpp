@@ -10,6 +10,8 @@
 
 #include "harness.h"
 
+#include <commctrl.h>
+
 namespace vel::e2e {
 namespace {
 
@@ -432,6 +434,31 @@ TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
     ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L".txt"));
     ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L".dat"));
 
+
+// Folders that change on disk while the program runs: the tree and the list
+// must follow them.
+class TreeTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"a.txt", "a"}, {L"旧目录", "/"}, {L"旧目录\\inner.txt", "i"}, {L"留下", "/"}, {L"删除", "/"}};
+    }
+    std::wstring sub(const wchar_t* name) const { return fixture_ + L"\\" + name; }
+    std::vector<std::wstring> treeChildren() const { return sorted(treeChildNames(tree_, fixture_)); }
+};
+
+// Once the tree had read the fixture, the folder renamed by an apply kept its
+// old name there and the new one could not be reached.
+TEST_F(TreeTest, FolderRenamedByAnApplyIsReachableUnderItsNewName) {
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    ASSERT_EQ(treeChildren(), (std::vector<std::wstring>{L"删除", L"旧目录", L"留下"}));
+    int row = list().rowOf(L"旧目录");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(list().select(row));
+
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"旧"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L"新"));
     clickLater(button(L"应用改名"));
     MessageBoxView box = waitMessageBox(program_->pid());
     ASSERT_NE(box.box, nullptr);
@@ -457,6 +484,128 @@ TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
               kFiles);
     EXPECT_TRUE(exists(record())) << "the click on 撤消更名 during the run undid it";
     EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
+
+    ASSERT_TRUE(waitFor([&] { return exists(sub(L"新目录")) && list().rowOf(L"新目录") >= 0; }))
+        << testing::PrintToString(list().column(0));
+
+    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"删除", L"新目录", L"留下"}; }))
+        << testing::PrintToString(treeChildren());
+    selectTreePath(tree_, sub(L"新目录"));
+    EXPECT_TRUE(waitFor([&] { return names() == std::vector<std::wstring>{L"inner.txt"}; }))
+        << "the renamed folder lists: " << testing::PrintToString(names()) << " " << testing::PrintToString(part(0));
+    EXPECT_EQ(part(0), L"总文件数:1");
+}
+
+TEST_F(TreeTest, F5ShowsAFolderMadeAndDropsOneRemoved) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_EQ(treeChildren(), (std::vector<std::wstring>{L"删除", L"旧目录", L"留下"}));
+    ASSERT_TRUE(makeFolders(sub(L"新建")));
+    ASSERT_TRUE(RemoveDirectoryW(sub(L"删除").c_str()));
+    ASSERT_TRUE(chooseMenu(main_, L"刷新"));
+    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"新建", L"旧目录", L"留下"}; }))
+        << testing::PrintToString(treeChildren());
+    EXPECT_EQ(treeSelectionText(tree_), fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        << "the chosen folder stays chosen";
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"a.txt"});
+}
+
+// Choosing a node whose folder went away listed nothing and said nothing.
+TEST_F(TreeTest, ChoosingAGoneFolderSaysSoAndDropsIt) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_EQ(treeChildren(), (std::vector<std::wstring>{L"删除", L"旧目录", L"留下"}));
+    ASSERT_TRUE(RemoveDirectoryW(sub(L"删除").c_str()));
+    selectTreePath(tree_, sub(L"删除"));
+    std::wstring said = L"文件夹已不存在:" + sub(L"删除");
+    EXPECT_TRUE(waitFor([&] { return part(2) == said; })) << testing::PrintToString(part(2));
+    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"旧目录", L"留下"}; }))
+        << testing::PrintToString(treeChildren());
+    EXPECT_EQ(treeSelectionText(tree_), fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        << "its parent is chosen instead";
+    EXPECT_TRUE(waitFor([&] { return names() == std::vector<std::wstring>{L"a.txt"}; }))
+        << testing::PrintToString(names());
+}
+
+// Hangul, which GBK cannot spell: the folder listed as empty, silently.
+TEST_F(TreeTest, FolderNamedOutsideGbkIsSaid) {
+    const wchar_t hangul[] = L"\xD55C\xAE00";
+    ASSERT_TRUE(makeFolders(sub(hangul)));
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_TRUE(selectTreePath(tree_, sub(hangul)));
+    EXPECT_TRUE(waitFor([&] { return part(2).rfind(L"文件夹名含有GBK不能表示的字符", 0) == 0; }))
+        << testing::PrintToString(part(2));
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(part(0), L"总文件数:0");
+}
+
+// The counter kept the old count after a listing that left no row selected.
+TEST_F(TreeTest, CounterReadsZeroAfterF5) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_TRUE(waitFor([&] { return list().count() == 4; }));
+    ASSERT_TRUE(list().select(1));
+    ASSERT_TRUE(list().select(2));
+    ASSERT_TRUE(waitFor([&] { return part(1) == L"被选择数:2"; })) << testing::PrintToString(part(1));
+    ASSERT_TRUE(chooseMenu(main_, L"刷新"));
+    EXPECT_TRUE(waitFor([&] { return part(1) == L"被选择数:0"; })) << testing::PrintToString(part(1));
+    EXPECT_EQ(list().selectedCount(), 0);
+}
+
+// A right click below the rows cleared the selection and still opened the
+// edit menu for the row that last had the focus.
+TEST_F(ListingTest, RightClickBelowTheRowsOpensNoMenu) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    postClick(list_, list().rowPoint(1));
+    ASSERT_TRUE(waitFor([&] { return list().selectedRows() == std::vector<int>{1}; }));
+
+    postClick(list_, list().belowRows(), true);
+    // Marks the end of the right click's handling: if a menu opened, its
+    // loop runs this, and the menu is open by the time it shows.
+    RemoteMemory marker(list_, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = item.state = LVIS_SELECTED;
+    ASSERT_TRUE(marker.write(0, &item, sizeof item));
+    PostMessageW(list_, LVM_SETITEMSTATE, 3, marker.at());
+    ASSERT_TRUE(waitFor([&] { return list().selectedRows() == std::vector<int>{3}; }))
+        << testing::PrintToString(list().selectedRows());
+    HWND menu = openPopupMenu(program_->pid());
+    EXPECT_EQ(menu, nullptr) << "a menu opened";
+    if (menu) postKey(menu, VK_ESCAPE);
+
+    // On a row, the menu opens.
+    postClick(list_, list().rowPoint(2), true);
+    EXPECT_TRUE(waitFor([&] { return openPopupMenu(program_->pid()) != nullptr; }));
+    if (HWND open = openPopupMenu(program_->pid())) {
+        postKey(open, VK_ESCAPE);
+        EXPECT_TRUE(waitFor([&] { return openPopupMenu(program_->pid()) == nullptr; }));
+    }
+}
+
+// Tab went through every button before it reached the boxes of the page.
+TEST_F(StartTest, TabFollowsTheLayout) {
+    HWND label = labelled(L"替换为");
+    ASSERT_NE(label, nullptr);
+    // Tree, list, the change types (one stop), the filter, page 0, the buttons.
+    std::vector<HWND> expected = {list_,
+                                  button(L"替换字符"),
+                                  filter_,
+                                  findNear(main_, label, L"Edit", 63 - 200, 43 - 40),
+                                  findNear(main_, label, L"Edit", 240 - 200, 42 - 40),
+                                  button(L"导入文件名列表"),
+                                  button(L"效果预览")};
+    for (HWND h : expected) ASSERT_NE(h, nullptr);
+    SetForegroundWindow(main_);
+    postClick(tree_, POINT{2, 2});
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == tree_; }));
+    std::vector<HWND> seen;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        HWND before = focusOf(main_);
+        postKey(before, VK_TAB);
+        ASSERT_TRUE(waitFor([&] { return focusOf(main_) != before; })) << "tab " << i;
+        HWND now = focusOf(main_);
+        // The filter's focus is the edit inside its drop-down.
+        seen.push_back(GetParent(now) == filter_ ? filter_ : now);
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
