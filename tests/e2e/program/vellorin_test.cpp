@@ -344,97 +344,6 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
     EXPECT_FALSE(exists(record())) << "undo consumes the record";
 }
 
-// The two time boxes of the attribute page take keys one digit at a time.
-TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
-    struct Box {
-        const wchar_t* check;  // the check box that enables the box
-        int dx, dy;            // the box from its check box
-    } boxes[] = {{L"设置修改时间", 112, 32}, {L"设置创建时间", 96, 33}};
-    struct Step {
-        WPARAM key;
-        const wchar_t* text;
-        int cursor;
-    } steps[] = {
-        {'9', L"12:00:00", 1},  // 92 hours refused
-        {'5', L"15:00:00", 3},
-        {VK_LEFT, L"15:00:00", 1},
-        {VK_LEFT, L"15:00:00", 0},
-        {'2', L"15:00:00", 1},  // 25 refused
-        {'3', L"13:00:00", 3},
-        {VK_LEFT, L"13:00:00", 1},
-        {VK_LEFT, L"13:00:00", 0},
-        {'2', L"23:00:00", 1},
-        {VK_UP, L"24:00:00", 1},
-        {VK_UP, L"24:00:00", 1},
-        {VK_BACK, L"24:00:00", 1},
-        {VK_DELETE, L"24:00:00", 1},
-        {'A', L"24:00:00", 1},
-        {VK_NUMPAD5, L"24:00:00", 1},
-        {VK_DOWN, L"23:00:00", 1},
-        {VK_RIGHT, L"23:00:00", 3},
-        {VK_UP, L"23:10:00", 3},
-        {VK_RIGHT, L"23:10:00", 4},
-        {VK_RIGHT, L"23:10:00", 6},
-        {VK_RIGHT, L"23:10:00", 7},
-        {VK_RIGHT, L"23:10:00", 7},
-        {'8', L"23:10:08", 7},
-        {VK_UP, L"23:10:09", 7},
-    };
-    ASSERT_TRUE(click(button(L"属性修改")));
-    for (const Box& b : boxes) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(b.check)));
-        HWND check = button(b.check);
-        ASSERT_NE(check, nullptr);
-        ASSERT_TRUE(click(check));
-        HWND box = findNear(main_, check, L"Edit", b.dx, b.dy);
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(box) != 0; }));
-        auto selection = [&] { return static_cast<DWORD>(SendMessageW(box, EM_GETSEL, 0, 0)); };
-        // A click on the first digit: the release leaves the digit cursor there.
-        PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 4));
-        PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(2, 4));
-        EXPECT_TRUE(waitFor([&] { return selection() == MAKELONG(0, 1); })) << std::hex << selection();
-        for (const Step& s : steps) {
-            // Each key ends with a one-character selection; collapsing it first
-            // shows when the key has been handled, and the character the key
-            // made is then queued before the next key.
-            SendMessageW(box, EM_SETSEL, LOWORD(selection()), LOWORD(selection()));
-            PostMessageW(box, WM_KEYDOWN, s.key, 1);
-            DWORD want = MAKELONG(s.cursor, s.cursor + 1);
-            EXPECT_TRUE(waitFor([&] { return text(box) == s.text && selection() == want; }))
-                << "key " << s.key << ": " << testing::PrintToString(text(box)) << " selection " << std::hex
-                << selection();
-        }
-    }
-}
-
-}  // namespace
-}  // namespace vel::e2e
-
-namespace vel::e2e {
-namespace {
-
-// An apply long enough to be watched: a few thousand files.
-class LongApplyTest : public VellorinTest {
-protected:
-    static constexpr int kFiles = 3000;
-    std::vector<Entry> entries() const override {
-        std::vector<Entry> files;
-        for (int i = 0; i < kFiles; ++i) files.push_back({L"f" + std::to_wstring(10000 + i) + L".txt", "x"});
-        return files;
-    }
-};
-
-// Regression: the window stayed frozen and silent for the whole run, and a
-// click meanwhile started its command once the run was over.
-TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
-    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
-    ASSERT_TRUE(click(button(L"全选")));
-    HWND label = labelled(L"替换为");
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L".txt"));
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L".dat"));
-
-
 // Folders that change on disk while the program runs: the tree and the list
 // must follow them.
 class TreeTest : public VellorinTest {
@@ -463,28 +372,6 @@ TEST_F(TreeTest, FolderRenamedByAnApplyIsReachableUnderItsNewName) {
     MessageBoxView box = waitMessageBox(program_->pid());
     ASSERT_NE(box.box, nullptr);
     ASSERT_TRUE(answer(box, IDYES));
-
-    std::wstring progress;
-    EXPECT_TRUE(waitFor([&] {
-        progress = part(2);
-        return progress.rfind(L"正在改名 ", 0) == 0;
-    })) << testing::PrintToString(progress);
-    // The window answers while the renames go on, and a click on 撤消更名
-    // now is thrown away rather than run later.
-    DWORD_PTR result = 0;
-    EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
-    clickLater(button(L"撤消更名"));
-    EXPECT_TRUE(waitFor([&] { return part(2) != progress; }, 2000)) << "progress moves on";
-    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000))
-        << testing::PrintToString(part(2));
-    EXPECT_TRUE(waitFor([&] { return list().count() == kFiles; }));
-    std::vector<std::wstring> onDisk = folderNames(fixture_);
-    EXPECT_EQ(std::count_if(onDisk.begin(), onDisk.end(),
-                            [](const std::wstring& n) { return n.size() > 4 && n.substr(n.size() - 4) == L".dat"; }),
-              kFiles);
-    EXPECT_TRUE(exists(record())) << "the click on 撤消更名 during the run undid it";
-    EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
-
     ASSERT_TRUE(waitFor([&] { return exists(sub(L"新目录")) && list().rowOf(L"新目录") >= 0; }))
         << testing::PrintToString(list().column(0));
 
@@ -606,6 +493,119 @@ TEST_F(StartTest, TabFollowsTheLayout) {
         seen.push_back(GetParent(now) == filter_ ? filter_ : now);
     }
     EXPECT_EQ(seen, expected);
+}
+
+
+// The two time boxes of the attribute page take keys one digit at a time.
+TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
+    struct Box {
+        const wchar_t* check;  // the check box that enables the box
+        int dx, dy;            // the box from its check box
+    } boxes[] = {{L"设置修改时间", 112, 32}, {L"设置创建时间", 96, 33}};
+    struct Step {
+        WPARAM key;
+        const wchar_t* text;
+        int cursor;
+    } steps[] = {
+        {'9', L"12:00:00", 1},  // 92 hours refused
+        {'5', L"15:00:00", 3},
+        {VK_LEFT, L"15:00:00", 1},
+        {VK_LEFT, L"15:00:00", 0},
+        {'2', L"15:00:00", 1},  // 25 refused
+        {'3', L"13:00:00", 3},
+        {VK_LEFT, L"13:00:00", 1},
+        {VK_LEFT, L"13:00:00", 0},
+        {'2', L"23:00:00", 1},
+        {VK_UP, L"24:00:00", 1},
+        {VK_UP, L"24:00:00", 1},
+        {VK_BACK, L"24:00:00", 1},
+        {VK_DELETE, L"24:00:00", 1},
+        {'A', L"24:00:00", 1},
+        {VK_NUMPAD5, L"24:00:00", 1},
+        {VK_DOWN, L"23:00:00", 1},
+        {VK_RIGHT, L"23:00:00", 3},
+        {VK_UP, L"23:10:00", 3},
+        {VK_RIGHT, L"23:10:00", 4},
+        {VK_RIGHT, L"23:10:00", 6},
+        {VK_RIGHT, L"23:10:00", 7},
+        {VK_RIGHT, L"23:10:00", 7},
+        {'8', L"23:10:08", 7},
+        {VK_UP, L"23:10:09", 7},
+    };
+    ASSERT_TRUE(click(button(L"属性修改")));
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(b.check)));
+        HWND check = button(b.check);
+        ASSERT_NE(check, nullptr);
+        ASSERT_TRUE(click(check));
+        HWND box = findNear(main_, check, L"Edit", b.dx, b.dy);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(box) != 0; }));
+        auto selection = [&] { return static_cast<DWORD>(SendMessageW(box, EM_GETSEL, 0, 0)); };
+        // A click on the first digit: the release leaves the digit cursor there.
+        PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 4));
+        PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(2, 4));
+        EXPECT_TRUE(waitFor([&] { return selection() == MAKELONG(0, 1); })) << std::hex << selection();
+        for (const Step& s : steps) {
+            // Each key ends with a one-character selection; collapsing it first
+            // shows when the key has been handled, and the character the key
+            // made is then queued before the next key.
+            SendMessageW(box, EM_SETSEL, LOWORD(selection()), LOWORD(selection()));
+            PostMessageW(box, WM_KEYDOWN, s.key, 1);
+            DWORD want = MAKELONG(s.cursor, s.cursor + 1);
+            EXPECT_TRUE(waitFor([&] { return text(box) == s.text && selection() == want; }))
+                << "key " << s.key << ": " << testing::PrintToString(text(box)) << " selection " << std::hex
+                << selection();
+        }
+    }
+}
+
+
+// An apply long enough to be watched: a few thousand files.
+class LongApplyTest : public VellorinTest {
+protected:
+    static constexpr int kFiles = 3000;
+    std::vector<Entry> entries() const override {
+        std::vector<Entry> files;
+        for (int i = 0; i < kFiles; ++i) files.push_back({L"f" + std::to_wstring(10000 + i) + L".txt", "x"});
+        return files;
+    }
+};
+
+// Regression: the window stayed frozen and silent for the whole run, and a
+// click meanwhile started its command once the run was over.
+TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+    ASSERT_TRUE(click(button(L"全选")));
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L".txt"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L".dat"));
+
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+
+    std::wstring progress;
+    EXPECT_TRUE(waitFor([&] {
+        progress = part(2);
+        return progress.rfind(L"正在改名 ", 0) == 0;
+    })) << testing::PrintToString(progress);
+    // The window answers while the renames go on, and a click on 撤消更名
+    // now is thrown away rather than run later.
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return part(2) != progress; }, 2000)) << "progress moves on";
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000))
+        << testing::PrintToString(part(2));
+    EXPECT_TRUE(waitFor([&] { return list().count() == kFiles; }));
+    std::vector<std::wstring> onDisk = folderNames(fixture_);
+    EXPECT_EQ(std::count_if(onDisk.begin(), onDisk.end(),
+                            [](const std::wstring& n) { return n.size() > 4 && n.substr(n.size() - 4) == L".dat"; }),
+              kFiles);
+    EXPECT_TRUE(exists(record())) << "the click on 撤消更名 during the run undid it";
+    EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
 }
 
 }  // namespace
