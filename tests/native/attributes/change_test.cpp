@@ -329,6 +329,20 @@ TEST(AttributeChange, AnUnreadableTimeBoxStopsTheRunBeforeAnyFile) {
     EXPECT_EQ(f.times("a.txt"), "2000-01-01 10:00:00 / 2000-06-06 06:06:06 / 2001-02-03 04:05:06");
 }
 
+TEST(AttributeChange, ALongApplyShowsItsProgress) {
+    Fixture f;
+    for (int i = 0; i < 20; ++i) f.add(std::to_string(i) + ".txt");
+    f.run([](Runtime& r) {
+        r.setClockStep(100);  // every reading of the clock is a tenth of a second later
+        choose(r, {}, {{"选择框1", "选择框3"}});
+        r.click(0, "按钮1");
+        apply(r);
+        EXPECT_GT(r.pumps(), 5);
+        EXPECT_EQ(status(r), "属性修改: 完成 20 个");
+    });
+    EXPECT_EQ(f.attributes("19.txt"), 0x2u);
+}
+
 TEST(AttributeChange, NothingTickedChangesNothing) {
     Fixture f;
     f.add("a.txt");
