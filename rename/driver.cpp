@@ -112,12 +112,12 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
     RunProgress progress(status, "正在" + action.title + " ", static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string name = list.cell(rows[i], kNameColumn);
-        std::string miss = names::isPlainName(name) ? action.act(context.folder + name) : reasonText(RenameOutcome::Refused);
-        if (miss.empty()) {
+        std::string miss =
+            names::isPlainName(name) ? action.act(context.folder + name) : reasonText(RenameOutcome::Refused);
+        if (miss.empty())
             ++done;
-        } else {
-            if (!missed++) firstMiss = name + " " + miss;
-        }
+        else if (!missed++)
+            firstMiss = name + " " + miss;
         progress.step(static_cast<int32_t>(i + 1));
     }
     relistAndReselect(context, list, rows);
