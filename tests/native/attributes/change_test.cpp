@@ -208,6 +208,30 @@ TEST(AttributeChange, EachTimeOpensTheFileOnItsOwnWithWriteAccess) {
     }
 }
 
+uint32_t functionNumber(const char* name) {
+    const vel::ProgramImage& image = vel::ui::programImage();
+    for (uint32_t i = 0; i < image.externalCount; ++i)
+        if (std::string(image.externalNames[i]) == name) return i;
+    ADD_FAILURE() << name << " is not declared";
+    return 0;
+}
+
+// The file's own times stand for the ones not being changed: when they cannot
+// be read, writing would put whatever the buffers held into the file.
+TEST(AttributeChange, TimesThatCannotBeReadAreNotWrittenOver) {
+    Fixture f;
+    f.add("a.txt");
+    f.run([](Runtime& r) {
+        r.setExternal(functionNumber("GetFileTime"), [](const uint32_t*, uint32_t) { return 0u; }, 16);
+        choose(r, {0}, {{"选择框6"}});
+        apply(r);
+        EXPECT_EQ(fileCalls(r), (Texts{"CreateFileA", "GetFileTime", "CloseHandle"}));
+        EXPECT_EQ(status(r), "属性修改: 完成 0 个, 未完成 1 个: a.txt 修改时间未能设置");
+        EXPECT_EQ(shownTexts(r), Texts{kConfirm}) << "the file did open";
+    });
+    EXPECT_EQ(f.times("a.txt"), "2000-01-01 10:00:00 / 2000-06-06 06:06:06 / 2001-02-03 04:05:06");
+}
+
 TEST(AttributeChange, OnlyTheCreationTimeKeepsTheLastWrite) {
     Fixture f;
     f.add("a.txt");
