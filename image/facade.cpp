@@ -99,6 +99,7 @@ std::string Form::comboText(const char* name) const { return textProperty(name, 
 int32_t Form::currentItem(const char* name) const { return property(name, kPropCurrentItem); }
 void Form::setCurrentItem(const char* name, int32_t i) const { setProperty(name, kPropCurrentItem, i); }
 bool Form::checked(const char* name) const { return asBool(read(ctl(name), kPropChecked)); }
+double Form::date(const char* name) const { return asDouble(read(ctl(name), kPropValue)); }
 void Form::setChecked(const char* name, bool on) const { write(ctl(name), kPropChecked, logical(on)); }
 bool Form::disabled(const char* name) const { return asBool(read(ctl(name), kPropDisabled)); }
 void Form::setDisabled(const char* name, bool on) const { write(ctl(name), kPropDisabled, logical(on)); }

@@ -67,6 +67,7 @@ public:
     int32_t currentItem(const char* name) const;
     void setCurrentItem(const char* name, int32_t i) const;
     bool checked(const char* name) const;
+    double date(const char* name) const;  // a date box's value, a date-time
     void setChecked(const char* name, bool on) const;
     bool disabled(const char* name) const;
     void setDisabled(const char* name, bool on) const;

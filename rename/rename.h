@@ -24,7 +24,8 @@ struct RunContext {
 };
 
 // Shows every new name in 新名称 and what an apply would do; renames nothing
-// and leaves the record as it was.
+// and leaves the record as it was. For a type that renames nothing it only
+// says what an apply would set, and touches no file.
 void preview(const RunContext& context);
 // Asks first; renames, lists the folder again, selects the same positions
 // again and keeps the record of the renames that happened.

@@ -21,6 +21,18 @@ struct RowName {
 // run (from 0) to its new name. No window, no file, no state of its own.
 using Rule = std::function<RowName(const std::string& oldName, const std::string& type, int32_t position)>;
 
+// A change type that renames nothing acts on each selected row's entry
+// instead. Like a rule, it is read from its page once per run; the driver
+// still owns the loop, the question, the progress and the summary.
+struct RowAction {
+    std::string title;     // the type's name, heading the summary of an apply
+    std::string plan;      // what an apply sets on every row; "" for nothing
+    std::string refusal;   // why the page cannot be used as it stands; "" when it can
+    // Acts on the entry at the full path (apply only). Returns what could not
+    // be done on it, "" when everything was.
+    std::function<std::string(const std::string& path)> act;
+};
+
 // 替换字符: every occurrence of `find`, left to right, without overlap, is
 // replaced by `with`; a match never starts or ends inside a double-byte
 // character. An empty `find` leaves the name as it is.

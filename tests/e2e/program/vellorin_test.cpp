@@ -496,6 +496,57 @@ TEST_F(StartTest, TabFollowsTheLayout) {
 }
 
 
+
+class AttributeTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override { return {{L"a.txt", "1"}}; }
+
+    DWORD attributes() const { return GetFileAttributesW((fixture_ + L"\\a.txt").c_str()); }
+    FILETIME lastWrite() const {
+        WIN32_FILE_ATTRIBUTE_DATA d{};
+        GetFileAttributesExW((fixture_ + L"\\a.txt").c_str(), GetFileExInfoStandard, &d);
+        return d.ftLastWriteTime;
+    }
+};
+
+// Regression: a preview of 属性修改 set the attributes and times at once,
+// without the question an apply asks.
+TEST_F(AttributeTest, PreviewChangesNothingOnDiskAndApplyDoes) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_TRUE(list().select(0));
+    ASSERT_TRUE(click(button(L"属性修改")));
+    // From the start state (设置属性 and 只读 ticked): hidden instead of
+    // read-only, and the modification time at the date box's day, 12:00:00.
+    ASSERT_TRUE(click(button(L"只读")));
+    ASSERT_TRUE(click(button(L"隐藏")));
+    ASSERT_TRUE(click(button(L"设置修改时间")));
+    const DWORD before = attributes();
+    const FILETIME written = lastWrite();
+
+    ASSERT_TRUE(click(button(L"效果预览")));
+    EXPECT_TRUE(waitFor([&] { return part(2).rfind(L"预览: 应用将为 1 个设置属性 隐藏, 修改时间 ", 0) == 0; }))
+        << testing::PrintToString(part(2));
+    EXPECT_EQ(messageBox(program_->pid()).box, nullptr) << "a preview asks nothing";
+    EXPECT_EQ(attributes(), before);
+    const FILETIME previewed = lastWrite();
+    EXPECT_EQ(CompareFileTime(&written, &previewed), 0);
+
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
+    ASSERT_TRUE(answer(box, IDYES));
+    EXPECT_TRUE(waitFor([&] { return (attributes() & FILE_ATTRIBUTE_HIDDEN) != 0; }));
+    EXPECT_EQ(attributes() & FILE_ATTRIBUTE_READONLY, 0u);
+    // 12:00:00 China time is 04:00:00 UTC.
+    FILETIME now = lastWrite();
+    SYSTEMTIME utc{};
+    ASSERT_TRUE(FileTimeToSystemTime(&now, &utc));
+    EXPECT_EQ(utc.wHour * 3600 + utc.wMinute * 60 + utc.wSecond, 4 * 3600);
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"属性修改: 完成 1 个"; })) << testing::PrintToString(part(2));
+    EXPECT_FALSE(exists(record())) << "a run that renames nothing keeps no record";
+}
+
 // The two time boxes of the attribute page take keys one digit at a time.
 TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
     struct Box {
