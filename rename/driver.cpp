@@ -24,10 +24,10 @@ struct ChangeType {
 };
 const ChangeType kChangeTypes[] = {
     {"单选框1", readReplace, false},  // 替换字符
-    {"单选框2", nullptr, false},      // 大小写修改
-    {"单选框3", nullptr, false},      // 属性修改
-    {"单选框4", nullptr, false},      // 批量序号
-    {"单选框5", nullptr, false},      // 插入/删除
+    {"单选框2", readCase, false},          // 大小写修改
+    {"单选框3", nullptr, false},           // 属性修改
+    {"单选框4", readSequence, true},       // 批量序号
+    {"单选框5", readInsertDelete, false},  // 插入/删除
     {"单选框14", nullptr, false},     // mp3更名
 };
 
@@ -55,7 +55,7 @@ struct Run {
         Row r{index, list.cell(index, kNameColumn), {}};
         std::string typeText = type.readsType ? list.cell(index, kTypeColumn) : std::string();
         RowName made = rule(r.oldName, typeText, position);
-        if (!made.notice.empty()) rt::notice(made.notice);
+        if (!made.notice.empty()) rt::refuse(made.notice);
         r.newName = std::move(made.name);
         return r;
     }

@@ -8,6 +8,7 @@
 #include "fileprops/record.h"
 #include "image/program.h"
 #include "rename/rename.h"
+#include "rename/sequence_page.h"
 #include "ui/handlers.h"
 
 namespace vel::ui {
@@ -72,7 +73,7 @@ bool mainCreated(const EventArgs&) {
     f.setPage("高级选择夹1", 0);
     f.setCurrentItem("组合框2", 0);
     f.setCurrentItem("组合框3", 0);
-    later::updateSequenceStyles();
+    rename::refillSequenceStyles(f);
     f.setCurrentItem("组合框4", 0);
     for (const char* name : {"选择框1", "单选框1", "选择框2", "单选框6", "单选框9", "单选框15", "选择框8"})
         f.setChecked(name, true);
@@ -156,12 +157,17 @@ bool createdTimeClicked(const EventArgs&) {
 }
 
 bool sequenceTypeChosen(const EventArgs&) {
-    later::updateSequenceStyles();
+    rename::refillSequenceStyles(mainForm());
     return true;
 }
 
 bool sequenceInputChanged(const EventArgs&) {
-    later::updateSequenceExample();
+    rename::showSequenceExample(mainForm());
+    return true;
+}
+
+bool sequenceStyleChosen(const EventArgs&) {
+    rename::showPaddedSequenceExample(mainForm());
     return true;
 }
 

@@ -23,8 +23,6 @@ extern const char kCreatedTimeBox[];
 // windows are complete. Each stays inert until its module lands.
 namespace later {
 void playMp3();                                           // double-click on a row in MP3 mode
-void updateSequenceStyles();                              // sequence type chosen: styles and example
-void updateSequenceExample();                             // increment, name or style changed
 void sendMail();                                          // the write-to-author form's send button
 void showSendFailure();                                   // click on the sending status
 void fillImportList();                                    // import window created
@@ -73,6 +71,7 @@ bool timeBoxRightDown(const EventArgs&) {
 }
 bool sequenceTypeChosen(const EventArgs&);
 bool sequenceInputChanged(const EventArgs&);
+bool sequenceStyleChosen(const EventArgs&);
 bool previewClicked(const EventArgs&);
 bool applyClicked(const EventArgs&);
 bool refreshClicked(const EventArgs&);

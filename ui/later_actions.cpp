@@ -7,12 +7,6 @@ namespace vel::ui::later {
 // Plays the double-clicked row's file while the MP3 change type is chosen.
 void playMp3() {}
 
-// Fills the sequence style list for the chosen sequence type, then the example.
-void updateSequenceStyles() {}
-
-// Rewrites the sequence example from increment, main name and style.
-void updateSequenceExample() {}
-
 // Sends the write-to-author form over SMTP.
 void sendMail() {}
 
