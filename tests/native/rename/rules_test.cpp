@@ -101,26 +101,28 @@ TEST(SequenceRule, Table) {
     };
     struct Case {
         const char* what;
-        SequenceOptions options;
+        const char* mainName;
+        int32_t increment, width;
         std::vector<Row> rows;
         std::vector<std::string> expected;
     } cases[] = {
-        {"pic, 001", {"pic", 1, 3}, {{"a.jpg", "jpg"}, {"b.jpg", "jpg"}, {"c.txt", "txt"}},
+        {"pic, 001", "pic", 1, 3, {{"a.jpg", "jpg"}, {"b.jpg", "jpg"}, {"c.txt", "txt"}},
          {"pic001.jpg", "pic002.jpg", "pic003.txt"}},
-        {"01 by 5", {"", 5, 2}, {{"a.a", "a"}, {"b.a", "a"}, {"c.a", "a"}, {"d.a", "a"}},
+        {"01 by 5", "", 5, 2, {{"a.a", "a"}, {"b.a", "a"}, {"c.a", "a"}, {"d.a", "a"}},
          {"01.a", "06.a", "11.a", "16.a"}},
-        {"abcd gives four digits", {"x", 1, sequenceWidth("abcd")}, {{"a.b", "b"}, {"c.b", "b"}},
+        {"abcd gives four digits", "x", 1, sequenceWidth("abcd"), {{"a.b", "b"}, {"c.b", "b"}},
          {"x0001.b", "x0002.b"}},
-        {"empty main name", {"", 1, 1}, {{"x.jpg", "jpg"}}, {"1.jpg"}},
-        {"folder row gets no extension", {"d", 1, 1}, {{"photos", "文件夹"}, {"my.photos", "文件夹"}}, {"d1", "d2"}},
-        {"a file of type 文件夹 keeps it", {"d", 1, 1}, {{"x.文件夹", "文件夹"}}, {"d1.文件夹"}},
-        {"a file without a dot gets no trailing dot", {"f", 1, 2}, {{"Makefile", ""}}, {"f01"}},
-        {"several dots keep only the last part", {"n", 1, 1}, {{"a.tar.gz", "gz"}}, {"n1.gz"}},
+        {"empty main name", "", 1, 1, {{"x.jpg", "jpg"}}, {"1.jpg"}},
+        {"folder row gets no extension", "d", 1, 1, {{"photos", "文件夹"}, {"my.photos", "文件夹"}}, {"d1", "d2"}},
+        {"a file of type 文件夹 keeps it", "d", 1, 1, {{"x.文件夹", "文件夹"}}, {"d1.文件夹"}},
+        {"a file without a dot gets no trailing dot", "f", 1, 2, {{"Makefile", ""}}, {"f01"}},
+        {"several dots keep only the last part", "n", 1, 1, {{"a.tar.gz", "gz"}}, {"n1.gz"}},
     };
     for (const Case& c : cases) {
+        SequenceOptions options{c.mainName, c.increment, c.width};
         std::vector<std::string> names;
         for (size_t i = 0; i < c.rows.size(); ++i)
-            names.push_back(sequenceName(c.options, c.rows[i].name, c.rows[i].type, static_cast<int32_t>(i)));
+            names.push_back(sequenceName(options, c.rows[i].name, c.rows[i].type, static_cast<int32_t>(i)));
         EXPECT_EQ(names, c.expected) << c.what;
     }
 }
@@ -149,31 +151,38 @@ TEST(SequenceExample, Texts) {
 TEST(InsertDeleteRule, Table) {
     struct Case {
         const char* what;
-        InsertDeleteOptions options;
-        std::string name, expected;
+        bool insert;
+        int32_t position;
+        const char* text;
+        int32_t count;
+        const char* name;
+        std::string expected;
     } cases[] = {
-        {"insert in front", {true, 1, "new_", 0}, "a.txt", "new_a.txt"},
-        {"insert between two Chinese characters", {true, 3, "X", 0}, "我们.txt", "我X们.txt"},
-        {"insert at L + 1 appends", {true, 6, "X", 0}, "a.txt", "a.txtX"},
-        {"insert nothing", {true, 2, "", 0}, "a.txt", "a.txt"},
-        {"insert before the extension's dot", {true, 2, "X", 0}, "a.txt", "aX.txt"},
-        {"insert at 0 goes in front", {true, 0, "X", 0}, "a.txt", "Xa.txt"},
-        {"insert below 0 goes in front", {true, -7, "X", 0}, "a.txt", "Xa.txt"},
-        {"insert past the end appends", {true, 99, "X", 0}, "a.txt", "a.txtX"},
-        {"insert splitting a character", {true, 2, "X", 0}, "我们", "\xCE" "X" "\xD2" "们"},
-        {"delete the first two", {false, 1, "", 2}, "01song.mp3", "song.mp3"},
-        {"delete a Chinese character", {false, 3, "", 2}, "我们.txt", "我.txt"},
-        {"delete the dot", {false, 2, "", 1}, "a.txt", "atxt"},
-        {"delete past the end removes what exists", {false, 4, "", 10}, "a.txt", "a.t"},
-        {"delete from past the end removes nothing", {false, 6, "", 1}, "a.txt", "a.txt"},
-        {"delete from 0 removes only byte 1", {false, 0, "", 2}, "a.txt", ".txt"},
-        {"delete a count of 0", {false, 1, "", 0}, "a.txt", "a.txt"},
-        {"delete a negative count", {false, 1, "", -3}, "a.txt", "a.txt"},
-        {"delete everything", {false, 1, "", 5}, "a.txt", ""},
-        {"delete half a character", {false, 2, "", 1}, "我们", "\xCE" "们"},
-        {"delete with the largest count", {false, 2, "", std::numeric_limits<int32_t>::max()}, "a.txt", "a"},
+        {"insert in front", true, 1, "new_", 0, "a.txt", "new_a.txt"},
+        {"insert between two Chinese characters", true, 3, "X", 0, "我们.txt", "我X们.txt"},
+        {"insert at L + 1 appends", true, 6, "X", 0, "a.txt", "a.txtX"},
+        {"insert nothing", true, 2, "", 0, "a.txt", "a.txt"},
+        {"insert before the extension's dot", true, 2, "X", 0, "a.txt", "aX.txt"},
+        {"insert at 0 goes in front", true, 0, "X", 0, "a.txt", "Xa.txt"},
+        {"insert below 0 goes in front", true, -7, "X", 0, "a.txt", "Xa.txt"},
+        {"insert past the end appends", true, 99, "X", 0, "a.txt", "a.txtX"},
+        {"insert splitting a character", true, 2, "X", 0, "我们", "\xCE" "X" "\xD2" "们"},
+        {"delete the first two", false, 1, "", 2, "01song.mp3", "song.mp3"},
+        {"delete a Chinese character", false, 3, "", 2, "我们.txt", "我.txt"},
+        {"delete the dot", false, 2, "", 1, "a.txt", "atxt"},
+        {"delete past the end removes what exists", false, 4, "", 10, "a.txt", "a.t"},
+        {"delete from past the end removes nothing", false, 6, "", 1, "a.txt", "a.txt"},
+        {"delete from 0 removes only byte 1", false, 0, "", 2, "a.txt", ".txt"},
+        {"delete a count of 0", false, 1, "", 0, "a.txt", "a.txt"},
+        {"delete a negative count", false, 1, "", -3, "a.txt", "a.txt"},
+        {"delete everything", false, 1, "", 5, "a.txt", ""},
+        {"delete half a character", false, 2, "", 1, "我们", "\xCE" "们"},
+        {"delete with the largest count", false, 2, "", std::numeric_limits<int32_t>::max(), "a.txt", "a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(insertDeleteName(c.options, c.name), c.expected) << c.what;
+    for (const Case& c : cases) {
+        InsertDeleteOptions options{c.insert, c.position, c.text, c.count};
+        EXPECT_EQ(insertDeleteName(options, c.name), c.expected) << c.what;
+    }
 }
 
 }  // namespace
