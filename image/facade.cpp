@@ -209,6 +209,7 @@ void closeWindow(uint32_t window) { core(kCmdCloseWindow, {integer(static_cast<i
 void popupMenu(uint32_t window, uint32_t menuItem) {
     core(kCmdPopupMenu, {integer(static_cast<int32_t>(window)), integer(static_cast<int32_t>(menuItem))});
 }
+bool openFileDialog(Ctl dialog) { return asBool(core(kCmdOpenFileDialog, {dialog.value()})); }
 void endProgram(int32_t code) {
     g_slots->endProgram(code);
     for (;;) {}
@@ -217,6 +218,14 @@ void endProgram(int32_t code) {
 std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
 bool openUrl(const std::string& address) { return asBool(call(kLibApi, kApiOpenUrl, {text(address)})); }
 bool shellOpen(const std::string& path) { return asBool(call(kLibShell, kShellOpen, {text(path)})); }
+bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password) {
+    return asBool(call(kLibNet, kNetConnect, {text(host), integer(port), text(user), text(password), omitted()}));
+}
+std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
+                     const std::string& from) {
+    return takeText(call(kLibNet, kNetSend,
+                         {text(subject), text(body), text(to), omitted(), omitted(), text(from), omitted()}));
+}
 
 bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result) {
     int32_t status = kExternalOk;

@@ -151,11 +151,18 @@ void pumpMessages();  // paints and timers during a long run; input is refused
 void showModal(uint32_t window);
 void closeWindow(uint32_t window);
 void popupMenu(uint32_t window, uint32_t menuItem);
+// Shows a common file dialog as an open dialog: true when a file was chosen.
+bool openFileDialog(Ctl dialog);
 [[noreturn]] void endProgram(int32_t code);
 
 std::string treePath(Ctl tree);
 bool openUrl(const std::string& address);
 bool shellOpen(const std::string& path);
+// The outgoing mail service: one connection, then one mail on it. The send
+// gives "" when the server accepted the mail, else why not.
+bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password);
+std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
+                     const std::string& from);
 
 // Calls declared external function number `fn`; raises the stack error
 // itself. Returns false when the function could not be bound at load.

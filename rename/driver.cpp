@@ -23,12 +23,12 @@ struct ChangeType {
     bool readsType;                  // the rule looks at the row's 类型 text
 };
 const ChangeType kChangeTypes[] = {
-    {"单选框1", readReplace, false},  // 替换字符
+    {"单选框1", readReplace, false},       // 替换字符
     {"单选框2", readCase, false},          // 大小写修改
     {"单选框3", nullptr, false},           // 属性修改
     {"单选框4", readSequence, true},       // 批量序号
     {"单选框5", readInsertDelete, false},  // 插入/删除
-    {"单选框14", nullptr, false},     // mp3更名
+    {"单选框14", nullptr, false},          // mp3更名
 };
 
 const ChangeType* chosenType(const Form& main) {

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "filelist/filelist.h"
+#include "fileprops/name_import.h"
 #include "fileprops/record.h"
 #include "image/program.h"
+#include "mail/feedback.h"
 #include "rename/rename.h"
 #include "rename/sequence_page.h"
 #include "ui/handlers.h"
@@ -263,7 +265,7 @@ bool aboutOkClicked(const EventArgs&) {
 }
 
 bool sendMailClicked(const EventArgs&) {
-    later::sendMail();
+    mail::send();
     return true;
 }
 
@@ -273,17 +275,17 @@ bool mailExitClicked(const EventArgs&) {
 }
 
 bool mailStatusPressed(const EventArgs&) {
-    later::showSendFailure();
+    mail::showFailure();
     return true;
 }
 
 bool importCreated(const EventArgs&) {
-    later::fillImportList();
+    nameimport::fillList();
     return true;
 }
 
 bool importOkClicked(const EventArgs&) {
-    later::acceptImport();
+    nameimport::accept();
     return true;
 }
 

@@ -23,10 +23,6 @@ extern const char kCreatedTimeBox[];
 // windows are complete. Each stays inert until its module lands.
 namespace later {
 void playMp3();                                           // double-click on a row in MP3 mode
-void sendMail();                                          // the write-to-author form's send button
-void showSendFailure();                                   // click on the sending status
-void fillImportList();                                    // import window created
-void acceptImport();                                      // import window's OK button
 }  // namespace later
 
 namespace on {

@@ -7,16 +7,4 @@ namespace vel::ui::later {
 // Plays the double-clicked row's file while the MP3 change type is chosen.
 void playMp3() {}
 
-// Sends the write-to-author form over SMTP.
-void sendMail() {}
-
-// Shows why the last sending failed.
-void showSendFailure() {}
-
-// Asks for a text file and lists its lines in the import window.
-void fillImportList() {}
-
-// Hands the imported names to the main window's file list and closes.
-void acceptImport() {}
-
 }  // namespace vel::ui::later

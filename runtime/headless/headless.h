@@ -70,6 +70,16 @@ struct ControlState {
     std::string filter;
 };
 
+// What the program asked of the outgoing mail service.
+struct MailConnect {
+    std::string host;
+    int32_t port = 0;
+    std::string user, password;
+};
+struct MailSent {
+    std::string subject, body, to, from;
+};
+
 // A window loaded with loadWindow starts hidden (its created handler shows
 // it); a modal one is visible while shown. Closed windows keep their bags
 // until the window is built again, so tests can look at them afterwards.
@@ -126,6 +136,12 @@ public:
     // them; a window still open after that is closed (forcedClose).
     void onModal(int windowIndex, std::function<void(Runtime&)> script);
 
+    // The mail service: `connect` runs when the program connects (the windows
+    // can be looked at then) and says whether it succeeds; without one every
+    // connect succeeds. Each send answers the next queued text, else "".
+    void onMailConnect(std::function<bool(Runtime&)> connect);
+    void answerMailSend(const std::string& failure);
+
     // ---- acting as the user ------------------------------------------------------------
     // The bags stay after run() returns. An unknown window or name, or a
     // window never built, throws std::logic_error: that is a test's mistake.
@@ -181,6 +197,8 @@ public:
     const std::vector<std::string>& shellOpened() const { return shellOpened_; }
     const std::vector<uint32_t>& popups() const { return popups_; }  // menu item ids
     const std::vector<int>& modalsShown() const { return modals_; }  // window indices
+    const std::vector<MailConnect>& mailConnects() const { return mailConnects_; }
+    const std::vector<MailSent>& mailsSent() const { return mailsSent_; }
     // The last control given the focus, as "<window index>:<control name>",
     // e.g. "0:超级列表框1"; "" before any. Moving the focus fires the
     // control's got-focus event (kEvFocus).
@@ -213,6 +231,8 @@ private:
     std::vector<std::string> shellOpened_;
     std::vector<uint32_t> popups_;
     std::vector<int> modals_;
+    std::vector<MailConnect> mailConnects_;
+    std::vector<MailSent> mailsSent_;
     std::string focused_;
 };
 

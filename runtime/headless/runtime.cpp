@@ -529,7 +529,7 @@ struct Runtime::Impl {
             }
             break;
         case kLibCore: return comboCommand(command, a);
-        case kLibNet:
+        case kLibNet: return mailCommand(command, a);
         case kLibMp3Info: return {};
         default: break;
         }
@@ -551,6 +551,26 @@ struct Runtime::Impl {
             return integer(static_cast<int32_t>(c.items.size()) - 1);
         default: fault("drop-down command " + std::to_string(command));
         }
+    }
+
+    std::function<bool(Runtime&)> mailConnect;
+    std::deque<std::string> mailAnswers;
+
+    Value mailCommand(uint32_t command, const Args& a) {
+        if (command == kNetConnect) {
+            self.mailConnects_.push_back(MailConnect{a.text(0), a.integer(1), a.text(2), a.text(3)});
+            return logical(!mailConnect || mailConnect(self));
+        }
+        if (command == kNetSend) {
+            self.mailsSent_.push_back(MailSent{a.text(0), a.text(1), a.text(2), a.text(5)});
+            std::string answer;
+            if (!mailAnswers.empty()) {
+                answer = mailAnswers.front();
+                mailAnswers.pop_front();
+            }
+            return newText(answer);
+        }
+        fault("mail command " + std::to_string(command));
     }
 
     Value coreCommand(uint32_t command, const Args& a) {
@@ -814,6 +834,8 @@ int32_t Runtime::run(const ProgramImage& image, const std::function<void(Runtime
 
 void Runtime::answerNext(int32_t answer) { impl_->answers.push_back(answer); }
 void Runtime::answerFileDialog(const std::string& path) { impl_->dialogAnswers.push_back(path); }
+void Runtime::onMailConnect(std::function<bool(Runtime&)> connect) { impl_->mailConnect = std::move(connect); }
+void Runtime::answerMailSend(const std::string& failure) { impl_->mailAnswers.push_back(failure); }
 void Runtime::setRunFolder(const std::string& folder) { impl_->runFolder = folder; }
 void Runtime::setNow(double dateTime) { impl_->now = dateTime; }
 

@@ -531,3 +531,56 @@ TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
 
 }  // namespace
 }  // namespace vel::e2e
+
+namespace vel::e2e {
+namespace {
+
+// An apply long enough to be watched: a few thousand files.
+class LongApplyTest : public VellorinTest {
+protected:
+    static constexpr int kFiles = 3000;
+    std::vector<Entry> entries() const override {
+        std::vector<Entry> files;
+        for (int i = 0; i < kFiles; ++i) files.push_back({L"f" + std::to_wstring(10000 + i) + L".txt", "x"});
+        return files;
+    }
+};
+
+// Regression: the window stayed frozen and silent for the whole run, and a
+// click meanwhile started its command once the run was over.
+TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+    ASSERT_TRUE(click(button(L"全选")));
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L".txt"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L".dat"));
+
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+
+    std::wstring progress;
+    EXPECT_TRUE(waitFor([&] {
+        progress = part(2);
+        return progress.rfind(L"正在改名 ", 0) == 0;
+    })) << testing::PrintToString(progress);
+    // The window answers while the renames go on, and a click on 撤消更名
+    // now is thrown away rather than run later.
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return part(2) != progress; }, 2000)) << "progress moves on";
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000))
+        << testing::PrintToString(part(2));
+    EXPECT_TRUE(waitFor([&] { return list().count() == kFiles; }));
+    std::vector<std::wstring> onDisk = folderNames(fixture_);
+    EXPECT_EQ(std::count_if(onDisk.begin(), onDisk.end(),
+                            [](const std::wstring& n) { return n.size() > 4 && n.substr(n.size() - 4) == L".dat"; }),
+              kFiles);
+    EXPECT_TRUE(exists(record())) << "the click on 撤消更名 during the run undid it";
+    EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
+}
+
+}  // namespace
+}  // namespace vel::e2e

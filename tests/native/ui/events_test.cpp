@@ -10,6 +10,7 @@
 
 #include "image/program.h"
 #include "tests/native/ui/ui_fixture.h"
+#include "ui/window_builder.h"
 
 namespace vel::ui::test {
 namespace {
@@ -438,6 +439,35 @@ TEST(Skin, WithoutSkinLibraryTheProgramStartsSilently) {
     EXPECT_TRUE(p.rt.shown().empty());
     EXPECT_TRUE(p.rt.window(kMain).visible);
     EXPECT_TRUE(p.main("单选框1").checked) << "start-up went on past the skin";
+}
+
+}  // namespace
+}  // namespace vel::ui::test
+
+namespace vel::ui::test {
+namespace {
+
+// Regression: an unknown name meant the window itself, so a misspelled name
+// could hide or disable the main window without a word.
+TEST(Names, AnUnknownControlNameIsARuntimeErrorNamingIt) {
+    Program p;
+    EXPECT_EQ(p.run([](headless::Runtime&) { mainForm().setVisible("按钮99", false); }), -1);
+    EXPECT_EQ(p.rt.errors(), std::vector<int32_t>{kErrUnknownName});
+    EXPECT_EQ(p.rt.errorDetails(), std::vector<std::string>{"按钮99"});
+    EXPECT_TRUE(p.rt.window(kMain).visible);
+}
+
+TEST(Names, AControlInAContainerNoWindowDefinesStopsTheProgram) {
+    WindowBuilder b(99, "x", {0, 0, 100, 100}, 0x16019000, 0x26019000);
+    b.control("按钮1", kButton, {0, 0, 10, 10}, "分组框9");
+    b.finish();
+    Program p;
+    bool ran = false;
+    EXPECT_EQ(p.run([&](headless::Runtime&) { ran = true; }), -1);
+    unknownContainers().clear();  // the other tests' programs must run
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(p.rt.errors(), std::vector<int32_t>{kErrUnknownName});
+    EXPECT_EQ(p.rt.errorDetails(), std::vector<std::string>{"分组框9"});
 }
 
 }  // namespace
