@@ -23,13 +23,6 @@ std::string extensionOf(const std::string& oldName, const std::string& type) {
     return type;
 }
 
-std::string example(const std::string& mainName, int32_t increment, int32_t width) {
-    std::string names;
-    int64_t value = 1;
-    for (int i = 0; i < kExampleNames; ++i, value += increment) names += mainName + numberText(value, width) + ".txt , ";
-    return "例子: " + names + "......";
-}
-
 SequenceOptions optionsOf(const Form& main, int32_t width) {
     return {main.text("编辑框6"), boxNumber(main.text("编辑框5")), width};
 }
@@ -55,7 +48,10 @@ std::string sequenceName(const SequenceOptions& options, const std::string& oldN
 }
 
 std::string sequenceExample(const std::string& mainName, int32_t increment, int32_t width) {
-    return example(mainName, increment, width);
+    std::string names;
+    int64_t value = 1;
+    for (int i = 0; i < kExampleNames; ++i, value += increment) names += mainName + numberText(value, width) + ".txt , ";
+    return "例子: " + names + "......";
 }
 
 std::vector<std::string> sequenceStyles() {
