@@ -186,6 +186,13 @@ enum UiExtCommand : uint32_t {
     kStatusText = 21,       // (control, part int) -> text
 };
 
+// Drop-down box list commands, through the library command slot with the
+// core library's index (kLibCore).
+enum ComboCommand : uint32_t {
+    kComboClear = 1,   // (control) -> none: empties the list and the box's text
+    kComboAppend = 2,  // (control, text) -> int index of the new item, at the end
+};
+
 enum ApiCommand : uint32_t { kApiOpenUrl = 1 };     // (address) -> logical
 // (path) -> text: "" when opened, else the system's own words for the failure.
 enum ShellCommand : uint32_t { kShellOpen = 1 };

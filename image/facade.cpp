@@ -98,6 +98,10 @@ void Form::setText(const char* name, const std::string& s) const { setTextProper
 std::string Form::comboText(const char* name) const { return textProperty(name, kPropComboText); }
 int32_t Form::currentItem(const char* name) const { return property(name, kPropCurrentItem); }
 void Form::setCurrentItem(const char* name, int32_t i) const { setProperty(name, kPropCurrentItem, i); }
+void Form::clearItems(const char* name) const { call(kLibCore, kComboClear, {ctl(name).value()}); }
+void Form::addItem(const char* name, const std::string& item) const {
+    call(kLibCore, kComboAppend, {ctl(name).value(), vel::text(item)});
+}
 bool Form::checked(const char* name) const { return asBool(read(ctl(name), kPropChecked)); }
 double Form::date(const char* name) const { return asDouble(read(ctl(name), kPropValue)); }
 void Form::setChecked(const char* name, bool on) const { write(ctl(name), kPropChecked, logical(on)); }

@@ -66,6 +66,8 @@ public:
     std::string comboText(const char* name) const;
     int32_t currentItem(const char* name) const;
     void setCurrentItem(const char* name, int32_t i) const;
+    void clearItems(const char* name) const;  // drop-down list, and its text
+    void addItem(const char* name, const std::string& item) const;  // at the end
     bool checked(const char* name) const;
     double date(const char* name) const;  // a date box's value, a date-time
     void setChecked(const char* name, bool on) const;

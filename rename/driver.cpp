@@ -1,7 +1,6 @@
 // The rename driver: one loop behind both preview and apply.
 #include <vector>
 
-#include "fileprops/attributes.h"
 #include "image/program.h"
 #include "image/progress.h"
 #include "rename/rename.h"
@@ -16,25 +15,9 @@ const char kFileList[] = "超级列表框1";
 const char kStatusBar[] = "状态条1";
 constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
 
-// The change-type radios in the order they are tested; the first checked one
-// runs. A type without a rule or an action yet changes nothing.
-struct ChangeType {
-    const char* radio;
-    Rule (*read)(const Form& main);  // reads the type's options once per run
-    bool readsType;                  // the rule looks at the row's 类型 text
-    RowAction (*readAction)(const Form& main) = nullptr;  // a type that renames nothing
-};
-const ChangeType kChangeTypes[] = {
-    {"单选框1", readReplace, false},  // 替换字符
-    {"单选框2", nullptr, false},      // 大小写修改
-    {"单选框3", nullptr, false, fileprops::readAttributeAction},  // 属性修改
-    {"单选框4", nullptr, false},      // 批量序号
-    {"单选框5", nullptr, false},      // 插入/删除
-    {"单选框14", nullptr, false},     // mp3更名
-};
-
-const ChangeType* chosenType(const Form& main) {
-    for (const ChangeType& type : kChangeTypes)
+// The first change type whose radio is checked.
+const ChangeType* chosenType(const RunContext& context, const Form& main) {
+    for (const ChangeType& type : context.types)
         if (main.checked(type.radio)) return &type;
     return nullptr;
 }
@@ -57,7 +40,7 @@ struct Run {
         Row r{index, list.cell(index, kNameColumn), {}};
         std::string typeText = type.readsType ? list.cell(index, kTypeColumn) : std::string();
         RowName made = rule(r.oldName, typeText, position);
-        if (!made.notice.empty()) rt::notice(made.notice);
+        if (!made.notice.empty()) rt::refuse(made.notice);
         r.newName = std::move(made.name);
         return r;
     }
@@ -132,7 +115,7 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
 void preview(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(false);
-    const ChangeType* type = chosenType(main);
+    const ChangeType* type = chosenType(context, main);
     if (!rows.empty() && type && type->readAction) {
         StatusBar(main.ctl(kStatusBar)).setText(kInfoPart, actionPreview(type->readAction(main), rows.size()));
     } else if (!rows.empty() && type && type->read) {
@@ -152,7 +135,7 @@ void preview(const RunContext& context) {
 void apply(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(true);
-    const ChangeType* type = chosenType(main);
+    const ChangeType* type = chosenType(context, main);
     if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
     if (rows.empty() || !type || !type->read) return;
 

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "filelist/filelist.h"
+#include "fileprops/attributes.h"
 #include "fileprops/name_import.h"
 #include "fileprops/record.h"
 #include "image/program.h"
 #include "mail/feedback.h"
 #include "rename/rename.h"
+#include "rename/sequence_page.h"
 #include "ui/handlers.h"
 
 namespace vel::ui {
@@ -40,14 +42,23 @@ int32_t pointedRow(const ReportList& list) {
 // External functions take 32-bit words; on the target every address is one.
 uint32_t addressWord(const char* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-// What a preview or apply needs of the list and the record.
+// What a preview or apply needs: the change types behind the radios, the
+// listing and the record.
 rename::RunContext runContext() {
     auto relist = [] {
         // Folder rows renamed by the run are sub-folders of the tree's node.
         filelist::refreshTree();
         filelist::refresh();
     };
-    return {filelist::currentFolder(), filelist::folderNames, relist, record::write};
+    std::vector<rename::ChangeType> types = {
+        {"单选框1", rename::readReplace, false},                         // 替换字符
+        {"单选框2", rename::readCase, false},                            // 大小写修改
+        {"单选框3", nullptr, false, fileprops::readAttributeAction},    // 属性修改
+        {"单选框4", rename::readSequence, true},                         // 批量序号
+        {"单选框5", rename::readInsertDelete, false},                    // 插入/删除
+        {"单选框14", nullptr, false},                                    // mp3更名
+    };
+    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.
@@ -88,7 +99,7 @@ bool mainCreated(const EventArgs&) {
     f.setPage("高级选择夹1", 0);
     f.setCurrentItem("组合框2", 0);
     f.setCurrentItem("组合框3", 0);
-    later::updateSequenceStyles();
+    rename::refillSequenceStyles(f);
     f.setCurrentItem("组合框4", 0);
     for (const char* name : {"选择框1", "单选框1", "选择框2", "单选框6", "单选框9", "单选框15", "选择框8"})
         f.setChecked(name, true);
@@ -172,12 +183,17 @@ bool createdTimeClicked(const EventArgs&) {
 }
 
 bool sequenceTypeChosen(const EventArgs&) {
-    later::updateSequenceStyles();
+    rename::refillSequenceStyles(mainForm());
     return true;
 }
 
 bool sequenceInputChanged(const EventArgs&) {
-    later::updateSequenceExample();
+    rename::showSequenceExample(mainForm());
+    return true;
+}
+
+bool sequenceStyleChosen(const EventArgs&) {
+    rename::showPaddedSequenceExample(mainForm());
     return true;
 }
 

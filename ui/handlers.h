@@ -23,8 +23,6 @@ extern const char kCreatedTimeBox[];
 // windows are complete. Each stays inert until its module lands.
 namespace later {
 void playMp3();                                           // double-click on a row in MP3 mode
-void updateSequenceStyles();                              // sequence type chosen: styles and example
-void updateSequenceExample();                             // increment, name or style changed
 }  // namespace later
 
 namespace on {
@@ -69,6 +67,7 @@ bool timeBoxRightDown(const EventArgs&) {
 }
 bool sequenceTypeChosen(const EventArgs&);
 bool sequenceInputChanged(const EventArgs&);
+bool sequenceStyleChosen(const EventArgs&);
 bool previewClicked(const EventArgs&);
 bool applyClicked(const EventArgs&);
 bool refreshClicked(const EventArgs&);

@@ -7,10 +7,4 @@ namespace vel::ui::later {
 // Plays the double-clicked row's file while the MP3 change type is chosen.
 void playMp3() {}
 
-// Fills the sequence style list for the chosen sequence type, then the example.
-void updateSequenceStyles() {}
-
-// Rewrites the sequence example from increment, main name and style.
-void updateSequenceExample() {}
-
 }  // namespace vel::ui::later

@@ -539,11 +539,29 @@ struct Runtime::Impl {
                 return newText(files.exists(a.text(0)) ? "" : "系统找不到指定的文件。");
             }
             break;
+        case kLibCore: return comboCommand(command, a);
         case kLibNet: return mailCommand(command, a);
         case kLibMp3Info: return {};
         default: break;
         }
         fault("library " + std::to_string(library) + " command " + std::to_string(command));
+    }
+
+    // As the Win32 box: clearing empties the list and the text.
+    Value comboCommand(uint32_t command, const Args& a) {
+        ControlState& c = control(a.v[0]);
+        if (c.def->kind != kComboBox) fault("list command to a control that is not a drop-down box");
+        switch (command) {
+        case kComboClear:
+            c.items.clear();
+            c.currentItem = -1;
+            c.text.clear();
+            return {};
+        case kComboAppend:
+            c.items.push_back(a.text(1));
+            return integer(static_cast<int32_t>(c.items.size()) - 1);
+        default: fault("drop-down command " + std::to_string(command));
+        }
     }
 
     std::function<bool(Runtime&)> mailConnect;

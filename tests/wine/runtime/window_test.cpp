@@ -400,6 +400,20 @@ TEST_F(Windows, PropertiesReadBackWhatWasWritten) {
     EXPECT_EQ(takeText(caption), "测试窗口");
 }
 
+TEST_F(Windows, ADropDownListIsEmptiedAndFilledAgain) {
+    Form form(testDef());
+    HWND combo = h(kCombo);
+    form.clearItems("组合框1");
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(form.comboText("组合框1"), "") << "the list's text goes with it";
+    for (const char* item : {"1", "01", "序号"}) form.addItem("组合框1", item);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+    form.setCurrentItem("组合框1", 2);
+    EXPECT_EQ(form.comboText("组合框1"), "序号") << "appended at the end, in order";
+    form.setCurrentItem("组合框1", 0);
+    EXPECT_EQ(form.comboText("组合框1"), "1");
+}
+
 TEST_F(Windows, EditSelectionCountsGbkBytes) {
     Form form(testDef());
     form.setText("编辑框", "我们ab");
