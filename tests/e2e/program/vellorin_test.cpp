@@ -344,6 +344,129 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
     EXPECT_FALSE(exists(record())) << "undo consumes the record";
 }
 
+// The other three text change types over one folder each: preview, apply on
+// disk, undo.
+class ChangeTypeTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"hello.txt", "1"}, {L"1abc.txt", "2"}, {L"我们.txt", "3"}};
+    }
+
+    // Selects every row and previews; `previewed` by row, the rows as listed.
+    void previewAll(const std::vector<std::wstring>& previewed) {
+        ASSERT_TRUE(click(button(L"全选")));
+        ASSERT_TRUE(waitFor([&] { return part(1) == L"被选择数:3"; })) << testing::PrintToString(part(1));
+        ASSERT_TRUE(click(button(L"效果预览")));
+        EXPECT_EQ(list().column(1), previewed);
+    }
+
+    // Applies, answering the confirmation, and waits for the names on disk;
+    // then undoes and waits for the names before.
+    void applyAndUndo(const std::vector<std::wstring>& after, int messages = 0) {
+        const std::vector<std::wstring> before = folderNames(fixture_);
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
+        ASSERT_TRUE(answer(box, IDYES));
+        ASSERT_TRUE(program_->waitWindowGone(box.box));
+        for (int i = 0; i < messages; ++i) ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
+        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+            << testing::PrintToString(folderNames(fixture_));
+        EXPECT_TRUE(waitFor([&] { return names() == after; })) << testing::PrintToString(names());
+        clickLater(button(L"撤消更名"));
+        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
+            << testing::PrintToString(folderNames(fixture_));
+        EXPECT_TRUE(waitFor([&] { return names() == before; })) << testing::PrintToString(names());
+    }
+
+    void answerCaseMessage() {
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        EXPECT_EQ(box.text, L"首字不是英文字母，无法应用修改!");
+        ASSERT_TRUE(answer(box, IDOK));
+        ASSERT_TRUE(program_->waitWindowGone(box.box));
+    }
+
+    // `name` in the row of `old` among the rows as listed.
+    std::vector<std::wstring> byRow(const std::vector<std::pair<std::wstring, std::wstring>>& pairs) const {
+        std::vector<std::wstring> out(list().count());
+        for (const auto& [old, name] : pairs) out[list().rowOf(old)] = name;
+        return out;
+    }
+};
+
+TEST_F(ChangeTypeTest, CaseCapitalisesAndSaysSoForARowWithoutALetter) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    ASSERT_TRUE(click(button(L"大小写修改")));
+    ASSERT_TRUE(click(button(L"首字母大写")));
+    std::vector<std::wstring> previewed = byRow({{L"hello.txt", L"Hello.txt"}, {L"1abc.txt", L"1abc.txt"},
+                                                 {L"我们.txt", L"我们.txt"}});
+    ASSERT_TRUE(click(button(L"全选")));
+    // Two rows start without a letter: one message each, in the preview too.
+    clickLater(button(L"效果预览"));
+    ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
+    ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
+    EXPECT_TRUE(waitFor([&] { return list().column(1) == previewed; }))
+        << testing::PrintToString(list().column(1));
+    ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1abc.txt", L"Hello.txt", L"我们.txt"}, 2));
+}
+
+TEST_F(ChangeTypeTest, SequenceNumbersAfterAStyleChoice) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    ASSERT_TRUE(click(button(L"批量序号")));
+    HWND anchor = labelled(L"序号类型:");
+    HWND mainName = findNear(main_, anchor, L"Edit", 80 - 8, 56 - 16);
+    HWND styles = findNear(main_, anchor, L"ComboBox", 361 - 8, 18 - 16);
+    ASSERT_NE(mainName, nullptr);
+    ASSERT_NE(styles, nullptr);
+    ASSERT_TRUE(setText(mainName, L"pic"));
+    ASSERT_TRUE(chooseComboItem(styles, L"01"));
+    EXPECT_NE(labelled(L"例子: pic01.txt , pic02.txt , pic03.txt , pic04.txt , pic05.txt , pic06.txt , ......"),
+              nullptr);
+    std::vector<std::wstring> previewed = {L"pic01.txt", L"pic02.txt", L"pic03.txt"};
+    ASSERT_NO_FATAL_FAILURE(previewAll(previewed));
+    ASSERT_NO_FATAL_FAILURE(applyAndUndo(previewed));
+}
+
+TEST_F(ChangeTypeTest, InsertByBytePosition) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    ASSERT_TRUE(click(button(L"插入/删除")));
+    HWND anchor = labelled(L"插入字符");
+    HWND position = findNear(main_, anchor, L"Edit", 153 - 257, 23 - 21);
+    HWND inserted = findNear(main_, anchor, L"Edit", 337 - 257, 23 - 21);
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(inserted, nullptr);
+    ASSERT_TRUE(setText(position, L"3"));
+    ASSERT_TRUE(setText(inserted, L"X"));
+    ASSERT_NO_FATAL_FAILURE(previewAll(byRow({{L"hello.txt", L"heXllo.txt"}, {L"1abc.txt", L"1aXbc.txt"},
+                                              {L"我们.txt", L"我X们.txt"}})));
+    ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1aXbc.txt", L"heXllo.txt", L"我X们.txt"}));
+}
+
+TEST_F(StartTest, SequenceExampleAfterStartAndTheIncrementSnapsBack) {
+    ASSERT_TRUE(click(button(L"批量序号")));
+    HWND example = labelled(L"例子: 1.txt , 2.txt , 3.txt , 4.txt , 5.txt , 6.txt , ......");
+    EXPECT_NE(example, nullptr) << "the design-time example is replaced at start";
+    HWND anchor = labelled(L"序号类型:");
+    HWND increment = findNear(main_, anchor, L"Edit", 232 - 8, 18 - 16);
+    HWND styles = findNear(main_, anchor, L"ComboBox", 361 - 8, 18 - 16);
+    ASSERT_NE(increment, nullptr);
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(text(styles), L"1");
+    EXPECT_EQ(SendMessageW(styles, CB_GETCOUNT, 0, 0), 9);
+    for (const wchar_t* typed : {L"0", L"", L"x"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));
+        ASSERT_TRUE(setText(increment, L"3"));
+        EXPECT_TRUE(waitFor([&] { return text(increment) == L"3"; }));
+        setText(increment, typed);
+        EXPECT_TRUE(waitFor([&] { return text(increment) == L"1"; })) << testing::PrintToString(text(increment));
+    }
+    if (example) {
+        EXPECT_EQ(text(example), L"例子: 1.txt , 2.txt , 3.txt , 4.txt , 5.txt , 6.txt , ......");
+    }
+}
+
 // Folders that change on disk while the program runs: the tree and the list
 // must follow them.
 class TreeTest : public VellorinTest {
@@ -545,128 +668,6 @@ TEST_F(AttributeTest, PreviewChangesNothingOnDiskAndApplyDoes) {
     EXPECT_EQ(utc.wHour * 3600 + utc.wMinute * 60 + utc.wSecond, 4 * 3600);
     EXPECT_TRUE(waitFor([&] { return part(2) == L"属性修改: 完成 1 个"; })) << testing::PrintToString(part(2));
     EXPECT_FALSE(exists(record())) << "a run that renames nothing keeps no record";
-
-// The other three text change types over one folder each: preview, apply on
-// disk, undo.
-class ChangeTypeTest : public VellorinTest {
-protected:
-    std::vector<Entry> entries() const override {
-        return {{L"hello.txt", "1"}, {L"1abc.txt", "2"}, {L"我们.txt", "3"}};
-    }
-
-    // Selects every row and previews; `previewed` by row, the rows as listed.
-    void previewAll(const std::vector<std::wstring>& previewed) {
-        ASSERT_TRUE(click(button(L"全选")));
-        ASSERT_TRUE(waitFor([&] { return part(1) == L"被选择数:3"; })) << testing::PrintToString(part(1));
-        ASSERT_TRUE(click(button(L"效果预览")));
-        EXPECT_EQ(list().column(1), previewed);
-    }
-
-    // Applies, answering the confirmation, and waits for the names on disk;
-    // then undoes and waits for the names before.
-    void applyAndUndo(const std::vector<std::wstring>& after, int messages = 0) {
-        const std::vector<std::wstring> before = folderNames(fixture_);
-        clickLater(button(L"应用改名"));
-        MessageBoxView box = waitMessageBox(program_->pid());
-        ASSERT_NE(box.box, nullptr);
-        EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
-        ASSERT_TRUE(answer(box, IDYES));
-        ASSERT_TRUE(program_->waitWindowGone(box.box));
-        for (int i = 0; i < messages; ++i) ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
-        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
-            << testing::PrintToString(folderNames(fixture_));
-        EXPECT_TRUE(waitFor([&] { return names() == after; })) << testing::PrintToString(names());
-        clickLater(button(L"撤消更名"));
-        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
-            << testing::PrintToString(folderNames(fixture_));
-        EXPECT_TRUE(waitFor([&] { return names() == before; })) << testing::PrintToString(names());
-    }
-
-    void answerCaseMessage() {
-        MessageBoxView box = waitMessageBox(program_->pid());
-        ASSERT_NE(box.box, nullptr);
-        EXPECT_EQ(box.text, L"首字不是英文字母，无法应用修改!");
-        ASSERT_TRUE(answer(box, IDOK));
-        ASSERT_TRUE(program_->waitWindowGone(box.box));
-    }
-
-    // `name` in the row of `old` among the rows as listed.
-    std::vector<std::wstring> byRow(const std::vector<std::pair<std::wstring, std::wstring>>& pairs) const {
-        std::vector<std::wstring> out(list().count());
-        for (const auto& [old, name] : pairs) out[list().rowOf(old)] = name;
-        return out;
-    }
-};
-
-TEST_F(ChangeTypeTest, CaseCapitalisesAndSaysSoForARowWithoutALetter) {
-    ASSERT_NO_FATAL_FAILURE(openFixture(3));
-    ASSERT_TRUE(click(button(L"大小写修改")));
-    ASSERT_TRUE(click(button(L"首字母大写")));
-    std::vector<std::wstring> previewed = byRow({{L"hello.txt", L"Hello.txt"}, {L"1abc.txt", L"1abc.txt"},
-                                                 {L"我们.txt", L"我们.txt"}});
-    ASSERT_TRUE(click(button(L"全选")));
-    // Two rows start without a letter: one message each, in the preview too.
-    clickLater(button(L"效果预览"));
-    ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
-    ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
-    EXPECT_TRUE(waitFor([&] { return list().column(1) == previewed; }))
-        << testing::PrintToString(list().column(1));
-    ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1abc.txt", L"Hello.txt", L"我们.txt"}, 2));
-}
-
-TEST_F(ChangeTypeTest, SequenceNumbersAfterAStyleChoice) {
-    ASSERT_NO_FATAL_FAILURE(openFixture(3));
-    ASSERT_TRUE(click(button(L"批量序号")));
-    HWND anchor = labelled(L"序号类型:");
-    HWND mainName = findNear(main_, anchor, L"Edit", 80 - 8, 56 - 16);
-    HWND styles = findNear(main_, anchor, L"ComboBox", 361 - 8, 18 - 16);
-    ASSERT_NE(mainName, nullptr);
-    ASSERT_NE(styles, nullptr);
-    ASSERT_TRUE(setText(mainName, L"pic"));
-    ASSERT_TRUE(chooseComboItem(styles, L"01"));
-    EXPECT_NE(labelled(L"例子: pic01.txt , pic02.txt , pic03.txt , pic04.txt , pic05.txt , pic06.txt , ......"),
-              nullptr);
-    std::vector<std::wstring> previewed = {L"pic01.txt", L"pic02.txt", L"pic03.txt"};
-    ASSERT_NO_FATAL_FAILURE(previewAll(previewed));
-    ASSERT_NO_FATAL_FAILURE(applyAndUndo(previewed));
-}
-
-TEST_F(ChangeTypeTest, InsertByBytePosition) {
-    ASSERT_NO_FATAL_FAILURE(openFixture(3));
-    ASSERT_TRUE(click(button(L"插入/删除")));
-    HWND anchor = labelled(L"插入字符");
-    HWND position = findNear(main_, anchor, L"Edit", 153 - 257, 23 - 21);
-    HWND inserted = findNear(main_, anchor, L"Edit", 337 - 257, 23 - 21);
-    ASSERT_NE(position, nullptr);
-    ASSERT_NE(inserted, nullptr);
-    ASSERT_TRUE(setText(position, L"3"));
-    ASSERT_TRUE(setText(inserted, L"X"));
-    ASSERT_NO_FATAL_FAILURE(previewAll(byRow({{L"hello.txt", L"heXllo.txt"}, {L"1abc.txt", L"1aXbc.txt"},
-                                              {L"我们.txt", L"我X们.txt"}})));
-    ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1aXbc.txt", L"heXllo.txt", L"我X们.txt"}));
-}
-
-TEST_F(StartTest, SequenceExampleAfterStartAndTheIncrementSnapsBack) {
-    ASSERT_TRUE(click(button(L"批量序号")));
-    HWND example = labelled(L"例子: 1.txt , 2.txt , 3.txt , 4.txt , 5.txt , 6.txt , ......");
-    EXPECT_NE(example, nullptr) << "the design-time example is replaced at start";
-    HWND anchor = labelled(L"序号类型:");
-    HWND increment = findNear(main_, anchor, L"Edit", 232 - 8, 18 - 16);
-    HWND styles = findNear(main_, anchor, L"ComboBox", 361 - 8, 18 - 16);
-    ASSERT_NE(increment, nullptr);
-    ASSERT_NE(styles, nullptr);
-    EXPECT_EQ(text(styles), L"1");
-    EXPECT_EQ(SendMessageW(styles, CB_GETCOUNT, 0, 0), 9);
-    for (const wchar_t* typed : {L"0", L"", L"x"}) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));
-        ASSERT_TRUE(setText(increment, L"3"));
-        EXPECT_TRUE(waitFor([&] { return text(increment) == L"3"; }));
-        setText(increment, typed);
-        EXPECT_TRUE(waitFor([&] { return text(increment) == L"1"; })) << testing::PrintToString(text(increment));
-    }
-    if (example) {
-        EXPECT_EQ(text(example), L"例子: 1.txt , 2.txt , 3.txt , 4.txt , 5.txt , 6.txt , ......");
-    }
 }
 
 // The two time boxes of the attribute page take keys one digit at a time.
