@@ -5,7 +5,9 @@
 #include "image/datetime.h"
 #include "image/facade.h"
 #include "image/gbk.h"
+#include "image/names.h"
 #include "image/program.h"
+#include "image/rename_entry.h"
 
 namespace vel::filelist {
 
@@ -17,6 +19,14 @@ const char kTree[] = "目录树1";
 const char kFilterBox[] = "组合框1";
 const char kFilesAndFolders[] = "文件文件夹";
 const char kAllFiles[] = "所有文件";
+constexpr uint32_t kFolderBit = 0x10;
+
+// The listed folder and the keys of its entries (complete once g_allKeys).
+std::string g_folder;
+names::NameSet g_keys;
+bool g_allKeys = false;
+
+bool isDots(const std::string& name) { return name == "." || name == ".."; }
 
 // The listing runs once per row for up to 100,000 rows: its texts are built
 // in fixed buffers, never through streams or formatted printing.
@@ -88,6 +98,22 @@ std::string withCount(const char* label, int32_t n) {
 ReportList fileList() { return ReportList(mainForm().ctl(kList)); }
 StatusBar statusBar() { return StatusBar(mainForm().ctl(kStatus)); }
 
+// The tree's folder when it can be listed, else "" after saying why. A gone
+// folder leaves the tree, which then offers its nearest existing ancestor.
+std::string listableFolder(Ctl tree) {
+    std::string path = rt::treePath(tree);
+    if (path.empty()) return path;
+    if (!spellsEveryCharacter(path)) {
+        inform("文件夹名含有GBK不能表示的字符,无法列出:" + path);
+        return "";
+    }
+    if (rt::fileExists(path)) return folderWithSeparator(path);
+    inform("文件夹已不存在:" + path);
+    if (!rt::rereadTree(tree)) return "";
+    path = rt::treePath(tree);
+    return !path.empty() && spellsEveryCharacter(path) && rt::fileExists(path) ? folderWithSeparator(path) : "";
+}
+
 }  // namespace
 
 // ---- texts -------------------------------------------------------------------
@@ -126,14 +152,33 @@ std::string folderWithSeparator(const std::string& path) {
     return path.substr(0, runStart + 1);
 }
 
-bool isPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (size_t pos = 0, len; pos < name.size(); pos += len) {
-        len = gbk::charLength(name, pos);
-        unsigned char c = static_cast<unsigned char>(name[pos]);
-        if (len == 1 && (c < 0x20 || std::strchr("\\/:*?\"<>|", c))) return false;
+bool spellsEveryCharacter(const std::string& path) {
+    for (size_t pos = 0, len; pos < path.size(); pos += len) {
+        len = gbk::charLength(path, pos);
+        if (len == 1 && path[pos] == '?') return false;
     }
     return true;
+}
+
+// ---- the listed folder -------------------------------------------------------
+
+const std::string& currentFolder() { return g_folder; }
+
+const names::NameSet& folderNames() {
+    if (g_allKeys || g_folder.empty()) return g_keys;
+    rt::Finder finder;
+    FoundEntry entry{};
+    for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty();
+         name = finder.next(kFindAll, &entry))
+        if (!isDots(name)) g_keys.insert(names::nameKey(name));
+    g_allKeys = true;
+    return g_keys;
+}
+
+void reset() {
+    g_folder.clear();
+    g_keys.clear();
+    g_allKeys = false;
 }
 
 // ---- listing -----------------------------------------------------------------
@@ -141,13 +186,17 @@ bool isPlainName(const std::string& name) {
 void listFolder(const std::string& filter) {
     Form form = mainForm();
     ReportList list(form.ctl(kList));
+    // The counter follows the selection, which the listing empties; with
+    // none to empty it keeps its text (the start-up text included).
+    const bool hadSelection = list.selectedCount() > 0;
     list.clear();
 
-    std::string& folder = state().currentFolder;
-    folder = folderWithSeparator(rt::treePath(form.ctl(kTree)));
+    std::string& folder = g_folder;
+    folder = listableFolder(form.ctl(kTree));
+    g_keys.clear();
 
-    // No folder chosen yet: a bare pattern would search the process's own
-    // current folder.
+    // No folder chosen yet, or none that can be listed: a bare pattern would
+    // search the process's own current folder.
     if (!folder.empty()) {
         rt::Finder finder;
         FoundEntry entry{};
@@ -163,21 +212,32 @@ void listFolder(const std::string& filter) {
             pattern.assign(folder).append("*");
             for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
                  name = finder.next(kFindFolders, &entry)) {
-                if (name == "." || name == "..") continue;
+                if (isDots(name)) continue;
+                g_keys.insert(names::nameKey(name));
                 formatTimeStamp(text, entry.modified);
                 rows.add(1, {name.c_str(), "", "文件夹", "", text});
                 if (rows.size() > kRowBlockBytes) list.appendRows(rows);
             }
         }
 
-        const std::string& files = withFolders || filter == kAllFiles ? std::string("*.*") : filter;
+        // Every file shows under these two; the folders of "所有文件" come
+        // along unlisted, so that the keys cover the whole folder.
+        const bool everyFile = withFolders || filter == kAllFiles;
+        const std::string& files = everyFile ? std::string("*.*") : filter;
+        const uint32_t kinds = everyFile && !withFolders ? kFindAll : kFindFiles;
+        g_allKeys = everyFile;
         // A files pattern that reaches into another folder would list names that
         // the rename operations then look for in the current folder, where a
         // different file may carry the same name.
         if (!gbk::hasSeparator(files)) {
             pattern.assign(folder).append(files);
-            for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty();
-                 name = finder.next(kFindFiles, &entry)) {
+            for (std::string name = finder.first(pattern, kinds, &entry); !name.empty();
+                 name = finder.next(kinds, &entry)) {
+                if (entry.attributes & kFolderBit) {
+                    if (!isDots(name)) g_keys.insert(names::nameKey(name));
+                    continue;
+                }
+                g_keys.insert(names::nameKey(name));
                 const char* type = afterLastDot(name.c_str());
                 formatSize(size, entry.size);
                 formatTimeStamp(text, entry.modified);
@@ -189,10 +249,20 @@ void listFolder(const std::string& filter) {
         if (rows.rows() > 0) list.appendRows(rows);
     }
 
-    StatusBar(form.ctl(kStatus)).setText(0, withCount("总文件数:", list.rowCount()));
+    StatusBar status(form.ctl(kStatus));
+    status.setText(0, withCount("总文件数:", list.rowCount()));
+    if (hadSelection) status.setText(1, "被选择数:0");
 }
 
 void refresh() { listFolder(mainForm().comboText(kFilterBox)); }
+
+void refreshTree() {
+    Ctl tree = mainForm().ctl(kTree);
+    std::string chosen = rt::treePath(tree);
+    if (rt::rereadTree(tree)) inform("文件夹已不存在:" + chosen);
+}
+
+void inform(const std::string& message) { statusBar().setText(2, message); }
 
 // ---- selection ----------------------------------------------------------------
 // The list does the per-row work in one command each, so a folder of 100,000
@@ -223,14 +293,19 @@ void updateCounter() { statusBar().setText(1, withCount("被选择数:", fileLis
 
 bool renameInPlace(int32_t row) {
     ReportList list = fileList();
-    const std::string& folder = state().currentFolder;
-    if (folder.empty() || row < 0 || row >= list.rowCount()) return false;
+    if (g_folder.empty() || row < 0 || row >= list.rowCount()) return false;
     std::string old = list.cell(row, 0);
     std::string typed = list.editedText();
-    // A typed "\" or ".." would move the file elsewhere, not rename it.
-    if (!isPlainName(old) || !isPlainName(typed)) return false;
-    if (typed == old) return true;
-    return rt::renameFile(folder + old, folder + typed);
+    // A typed "\" or ".." would move the file elsewhere, not rename it: the
+    // name check refuses it.
+    switch (renameEntry(g_folder, old, typed)) {
+        case RenameOutcome::Unchanged: return true;
+        case RenameOutcome::Renamed:
+            g_keys.erase(names::nameKey(old));
+            g_keys.insert(names::nameKey(typed));
+            return true;
+        default: return false;
+    }
 }
 
 }  // namespace vel::filelist

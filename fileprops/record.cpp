@@ -2,15 +2,35 @@
 // run, kept beside the program; undo renames each pair back once.
 #include "fileprops/record.h"
 
+#include <functional>
+
 #include "filelist/filelist.h"
 #include "image/gbk.h"
+#include "image/names.h"
 #include "image/program.h"
+#include "image/progress.h"
+#include "image/tally.h"
 
 namespace vel::record {
 
 namespace {
 
 const char kLineEnd[] = "\r\n";
+constexpr uint32_t kNormalAttributes = 0x80;
+
+// What this run of the program last wrote: a record that reads back the same
+// is this run's, and undo need not ask about it. After a failed write no
+// record on disk is this run's to undo.
+struct Written {
+    bool any = false;
+    bool failed = false;
+    size_t size = 0;
+    size_t hash = 0;
+    bool matches(const std::string& bytes) const {
+        return any && bytes.size() == size && std::hash<std::string>{}(bytes) == hash;
+    }
+};
+Written g_written;
 
 bool hasControl(const std::string& name) {
     for (unsigned char c : name) {
@@ -52,19 +72,6 @@ size_t lastCharacter(const std::string& s) {
     return last;
 }
 
-// A lead byte with nothing after it: half a character.
-bool endsInCutCharacter(const std::string& name) {
-    size_t last = lastCharacter(name);
-    return last != std::string::npos && last + 1 == name.size() &&
-           gbk::isLead(static_cast<unsigned char>(name[last]));
-}
-
-// A bare name of one entry of the record's folder, nothing else.
-bool safeName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && !hasControl(name) && !gbk::hasSeparator(name) &&
-           !endsInCutCharacter(name);
-}
-
 // The last character is a single-byte "\", not the trail byte of 運 (DF 5C).
 bool endsInSeparator(const std::string& folder) {
     size_t last = lastCharacter(folder);
@@ -102,44 +109,66 @@ Record parse(const std::string& bytes) {
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string oldName, newName;
         if (!splitPair(lines[i], oldName, newName)) continue;
-        if (!safeName(oldName) || !safeName(newName)) continue;
+        if (!names::isPlainName(oldName) || !names::isPlainName(newName)) continue;
         r.pairs.emplace_back(std::move(oldName), std::move(newName));
     }
     return r;
 }
 
-void write() {
-    ProgramState& st = state();
-    Record r;
-    r.folder = st.currentFolder;
-    for (int32_t i = 1; i <= st.pendingOld.count() && i <= st.pendingNew.count(); ++i)
-        r.pairs.emplace_back(st.pendingOld.at(i), st.pendingNew.at(i));
-    st.pendingOld.clear();
-    st.pendingNew.clear();
-
+bool write(const Record& r) {
+    const std::string path = recordPath();
+    const std::string text = format(r);
     // Written beside the record and moved over it, so that a crash leaves
     // either the old record or the new one, never a cut one.
-    const std::string path = recordPath();
     const std::string scratch = path + ".tmp";
-    if (!rt::writeFile(scratch, format(r)) || !rt::replaceFile(scratch, path)) rt::deleteFile(scratch);
+    if (rt::writeFile(scratch, text) && rt::replaceFile(scratch, path)) {
+        g_written = Written{true, false, text.size(), std::hash<std::string>{}(text)};
+        return true;
+    }
+    rt::deleteFile(scratch);
+    // The record before stays no longer: undo would take it for this run's.
+    if (rt::fileExists(path)) {
+        rt::setAttributes(path, kNormalAttributes);
+        rt::deleteFile(path);
+    }
+    g_written = Written{false, true, 0, 0};
+    return false;
 }
 
 void undo() {
     const std::string path = recordPath();
-    if (!rt::fileExists(path)) {
+    if (g_written.failed || !rt::fileExists(path)) {
         rt::notice("没有可供恢复的操作.");
         return;
     }
-    // A record left by an earlier run of the program: make sure it is wanted.
-    if (!state().driverRun &&
+    const std::string bytes = rt::readFile(path);
+    // A record this run did not write: make sure it is wanted.
+    if (!g_written.matches(bytes) &&
         !rt::ask("确定要撤消" + filelist::timeStampText(rt::fileTime(path)) + "所做的更名吗?"))
         return;
-
-    Record r = parse(rt::readFile(path));
     // Gone before any rename: one undo per record, even if every rename fails.
-    rt::deleteFile(path);
-    for (const auto& [oldName, newName] : r.pairs) rt::renameFile(r.folder + newName, r.folder + oldName);
+    rt::setAttributes(path, kNormalAttributes);
+    if (!rt::deleteFile(path)) {
+        rt::refuse("更名记录无法删除, 没有撤消.");
+        return;
+    }
+    g_written = Written{};
+
+    Record r = parse(bytes);
+    StatusBar status(mainForm().ctl("状态条1"));
+    RunProgress progress(status, "正在撤消 ", static_cast<int32_t>(r.pairs.size()));
+    RunTally tally;
+    for (size_t i = r.pairs.size(); i-- > 0;) {
+        const auto& [oldName, newName] = r.pairs[i];
+        tally.add(renameEntry(r.folder, newName, oldName), newName, oldName);
+        progress.step(static_cast<int32_t>(r.pairs.size() - i));
+    }
+    // Folder rows renamed back are sub-folders of the tree's node.
+    filelist::refreshTree();
     filelist::refresh();
+    status.setText(kInfoPart, undoSummary(tally));
 }
+
+void reset() { g_written = Written{}; }
 
 }  // namespace vel::record

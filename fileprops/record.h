@@ -2,15 +2,12 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "image/rename_entry.h"
 
 namespace vel::record {
 
-struct Record {
-    std::string folder;
-    std::vector<std::pair<std::string, std::string>> pairs;  // (old, new)
-};
+using Record = RenameRecord;
 
 std::string recordPath();  // run folder + "\更名记录.dat"
 
@@ -21,12 +18,18 @@ std::string recordPath();  // run folder + "\更名记录.dat"
 std::string format(const Record& r);
 
 // Reads what format wrote. Drops every pair undo must never act on: a line
-// with no "=" or more than one, a name that is empty, "." or "..", holds a
-// control character, a separator or a cut character; and every pair when the
-// folder line does not end in "\".
+// with no "=" or more than one, a name that fails the name check; and every
+// pair when the folder line does not end in "\".
 Record parse(const std::string& bytes);
 
-void write();  // stores the current folder and the pending pairs, empties them
+// Replaces the record with `r`. When it cannot be written, the record before
+// it is deleted too, so that it can never pass for this run's; returns false.
+bool write(const Record& r);
+// Renames the record's pairs back, last first, so that chains and swaps made
+// by one apply come back whole; asks first when this run of the program did
+// not write the record.
 void undo();
+// Forgets what this run of the program wrote (a new program start).
+void reset();
 
 }  // namespace vel::record

@@ -69,6 +69,7 @@ enum RuntimeError : int32_t {
     kErrIndexAbove = 1,   // list index above the element count
     kErrIndexBelow = 4,   // list index below 1
     kErrStackUnbalanced = 6,  // an external function left the stack unbalanced
+    kErrUnknownName = 10,     // a control or container name the window does not define
 };
 
 // ---- control properties ----------------------------------------------------
@@ -118,6 +119,12 @@ enum CoreCommand : uint32_t {
     kCmdSetAttributes = 16, // (path, attribute bits int) -> logical
     kCmdGetAttributes = 17, // (path) -> integer (-1 on failure)
     kCmdOpenFileDialog = 18,  // (control) -> logical: a file was chosen (read kPropValue)
+    kCmdTicks = 19,         // () -> int: milliseconds on a steady clock
+    // () -> none: lets the windows paint and the timers tick during a long
+    // run. Input is thrown away and no program event runs meanwhile, so
+    // nothing the user does can start another command.
+    kCmdPumpMessages = 20,
+    kCmdStoredName = 21,    // (path) -> text: the entry's name as the disk keeps it, "" none
 };
 
 // Message box flags and answers, as Windows numbers them.
@@ -150,7 +157,16 @@ enum LibraryIndex : uint32_t {
 enum DirTreeCommand : uint32_t {
     kTreeCurrentPath = 1,   // (control) -> text
     kTreeSetPath = 2,       // (control, path) -> logical (used by tests and start-up)
+    // (control) -> logical: reads again, from the disk, the sub-folders of every
+    // node already read along the path of the chosen folder: new folders
+    // appear, gone ones (renamed or removed) leave. When the chosen folder
+    // itself is gone, its nearest existing ancestor becomes the chosen one.
+    // Runs no folder-changed event; true when the chosen folder changed.
+    kTreeReread = 3,
 };
+// A folder whose name GBK cannot spell comes out of kTreeCurrentPath with a
+// "?" for each such character, as Windows' conversion writes it; "?" never
+// stands in a real name, so such a path names no folder.
 
 enum UiExtCommand : uint32_t {
     kListClear = 1,         // (control) -> none
@@ -171,8 +187,16 @@ enum UiExtCommand : uint32_t {
     kStatusText = 21,       // (control, part int) -> text
 };
 
+// Drop-down box list commands, through the library command slot with the
+// core library's index (kLibCore).
+enum ComboCommand : uint32_t {
+    kComboClear = 1,   // (control) -> none: empties the list and the box's text
+    kComboAppend = 2,  // (control, text) -> int index of the new item, at the end
+};
+
 enum ApiCommand : uint32_t { kApiOpenUrl = 1 };     // (address) -> logical
-enum ShellCommand : uint32_t { kShellOpen = 1 };    // (path) -> logical
+// (path) -> text: "" when opened, else the system's own words for the failure.
+enum ShellCommand : uint32_t { kShellOpen = 1 };
 enum NetCommand : uint32_t {
     kNetConnect = 1,  // (host, port int, user, password, timeout ms|omitted) -> logical
     kNetSend = 2,     // (subject, body, to, cc|omitted, bcc|omitted, from, attachments|omitted) -> text
@@ -190,10 +214,13 @@ enum AuxCode : uint32_t {
     kAuxEndFind = 1,       // (search state int*) -> none
     kAuxPrepareList = 2,   // (element size int, list block address) -> none
     kAuxRegisterCleanup = 3,  // (routine address) -> none
+    kAuxErrorDetail = 4,   // (text) -> none: what the next raised error concerns
 };
 
 // Attribute filter of kAuxFind.
-enum : uint32_t { kFindFiles = 0, kFindFolders = 0x10 };
+// kFindAll yields files and folders ("." and ".." included); the entry's
+// attributes tell them apart.
+enum : uint32_t { kFindFiles = 0, kFindFolders = 0x10, kFindAll = 0x30 };
 
 // What kAuxFind also tells of the entry it returns, when given a place for it:
 // the enumeration already knows it, so listing never asks the disk twice.

@@ -1,6 +1,5 @@
 #include "image/facade.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace vel {
@@ -33,6 +32,12 @@ std::string takeBytes(const Value& v) {
     return s;
 }
 
+void raise(int32_t error, const std::string& detail) {
+    Value v = text(detail);
+    g_slots->auxiliary(kAuxErrorDetail, 1, &v);
+    raise(error);
+}
+
 void raise(int32_t error) {
     g_slots->raiseError(error);
     // The runtime ends the program; a test runtime throws. Never fall through.
@@ -48,8 +53,7 @@ Ctl Form::ctl(const char* name) const {
         const ControlDef& c = def_->controls[i];
         if (std::strcmp(c.name, name) == 0) return Ctl{def_->id, c.id, c.kind};
     }
-    assert(!"unknown control name");
-    return Ctl{def_->id, 0, 0};
+    raise(kErrUnknownName, name);
 }
 
 namespace {
@@ -62,7 +66,12 @@ void Form::setText(const char* name, const std::string& s) const { setTextProper
 std::string Form::comboText(const char* name) const { return textProperty(name, kPropComboText); }
 int32_t Form::currentItem(const char* name) const { return property(name, kPropCurrentItem); }
 void Form::setCurrentItem(const char* name, int32_t i) const { setProperty(name, kPropCurrentItem, i); }
+void Form::clearItems(const char* name) const { call(kLibCore, kComboClear, {ctl(name).value()}); }
+void Form::addItem(const char* name, const std::string& item) const {
+    call(kLibCore, kComboAppend, {ctl(name).value(), vel::text(item)});
+}
 bool Form::checked(const char* name) const { return asBool(read(ctl(name), kPropChecked)); }
+double Form::date(const char* name) const { return asDouble(read(ctl(name), kPropValue)); }
 void Form::setChecked(const char* name, bool on) const { write(ctl(name), kPropChecked, logical(on)); }
 bool Form::disabled(const char* name) const { return asBool(read(ctl(name), kPropDisabled)); }
 void Form::setDisabled(const char* name, bool on) const { write(ctl(name), kPropDisabled, logical(on)); }
@@ -160,7 +169,13 @@ bool replaceFile(const std::string& from, const std::string& to) {
 }
 double fileTime(const std::string& path) { return asDouble(core(kCmdFileTime, {text(path)})); }
 int32_t fileSize(const std::string& path) { return asInt(core(kCmdFileSize, {text(path)})); }
+bool setAttributes(const std::string& path, uint32_t attributes) {
+    return asBool(core(kCmdSetAttributes, {text(path), integer(static_cast<int32_t>(attributes))}));
+}
+std::string storedName(const std::string& path) { return takeText(core(kCmdStoredName, {text(path)})); }
 std::string runFolder() { return takeText(core(kCmdRunFolder, {})); }
+uint32_t ticks() { return static_cast<uint32_t>(asInt(core(kCmdTicks, {}))); }
+void pumpMessages() { core(kCmdPumpMessages, {}); }
 double now() { return asDouble(core(kCmdNow, {})); }
 
 void showModal(uint32_t window) { core(kCmdShowModal, {integer(static_cast<int32_t>(window))}); }
@@ -168,14 +183,24 @@ void closeWindow(uint32_t window) { core(kCmdCloseWindow, {integer(static_cast<i
 void popupMenu(uint32_t window, uint32_t menuItem) {
     core(kCmdPopupMenu, {integer(static_cast<int32_t>(window)), integer(static_cast<int32_t>(menuItem))});
 }
+bool openFileDialog(Ctl dialog) { return asBool(core(kCmdOpenFileDialog, {dialog.value()})); }
 void endProgram(int32_t code) {
     g_slots->endProgram(code);
     for (;;) {}
 }
 
 std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
+bool rereadTree(Ctl tree) { return asBool(call(kLibDirTree, kTreeReread, {tree.value()})); }
 bool openUrl(const std::string& address) { return asBool(call(kLibApi, kApiOpenUrl, {text(address)})); }
-bool shellOpen(const std::string& path) { return asBool(call(kLibShell, kShellOpen, {text(path)})); }
+std::string shellOpen(const std::string& path) { return takeText(call(kLibShell, kShellOpen, {text(path)})); }
+bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password) {
+    return asBool(call(kLibNet, kNetConnect, {text(host), integer(port), text(user), text(password), omitted()}));
+}
+std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
+                     const std::string& from) {
+    return takeText(call(kLibNet, kNetSend,
+                         {text(subject), text(body), text(to), omitted(), omitted(), text(from), omitted()}));
+}
 
 bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result) {
     int32_t status = kExternalOk;

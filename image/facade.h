@@ -25,6 +25,8 @@ std::string takeBytes(const Value& v);
 // ---- runtime errors -----------------------------------------------------------
 
 [[noreturn]] void raise(int32_t error);
+// The same, saying what the error concerns (a control's name...).
+[[noreturn]] void raise(int32_t error, const std::string& detail);
 
 // ---- controls -------------------------------------------------------------------
 
@@ -39,7 +41,9 @@ struct Ctl {
 class Form {
 public:
     explicit Form(const WindowDef& def) : def_(&def) {}
-    Ctl ctl(const char* name) const;  // raises no error: an unknown name is a bug, asserted
+    // An unknown name is a bug in the program: it raises kErrUnknownName
+    // naming it, in every build.
+    Ctl ctl(const char* name) const;
     uint32_t id() const { return def_->id; }
     const WindowDef& def() const { return *def_; }
 
@@ -48,7 +52,10 @@ public:
     std::string comboText(const char* name) const;
     int32_t currentItem(const char* name) const;
     void setCurrentItem(const char* name, int32_t i) const;
+    void clearItems(const char* name) const;  // drop-down list, and its text
+    void addItem(const char* name, const std::string& item) const;  // at the end
     bool checked(const char* name) const;
+    double date(const char* name) const;  // a date box's value, a date-time
     void setChecked(const char* name, bool on) const;
     bool disabled(const char* name) const;
     void setDisabled(const char* name, bool on) const;
@@ -123,17 +130,31 @@ bool writeFile(const std::string& path, const std::string& data);
 bool replaceFile(const std::string& from, const std::string& to);
 double fileTime(const std::string& path);
 int32_t fileSize(const std::string& path);
+bool setAttributes(const std::string& path, uint32_t attributes);
+// The entry's name in the case the disk keeps it, "" when there is none.
+std::string storedName(const std::string& path);
 std::string runFolder();
 double now();
+uint32_t ticks();     // milliseconds on a steady clock
+void pumpMessages();  // paints and timers during a long run; input is refused
 
 void showModal(uint32_t window);
 void closeWindow(uint32_t window);
 void popupMenu(uint32_t window, uint32_t menuItem);
+// Shows a common file dialog as an open dialog: true when a file was chosen.
+bool openFileDialog(Ctl dialog);
 [[noreturn]] void endProgram(int32_t code);
 
 std::string treePath(Ctl tree);
+bool rereadTree(Ctl tree);  // true when the chosen folder moved up: it was gone
 bool openUrl(const std::string& address);
-bool shellOpen(const std::string& path);
+// "" when the shell opened the path, else the system's reason.
+std::string shellOpen(const std::string& path);
+// The outgoing mail service: one connection, then one mail on it. The send
+// gives "" when the server accepted the mail, else why not.
+bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password);
+std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
+                     const std::string& from);
 
 // Calls declared external function number `fn`; raises the stack error
 // itself. Returns false when the function could not be bound at load.

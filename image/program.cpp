@@ -3,20 +3,8 @@
 namespace vel {
 
 namespace {
-ProgramState g_state;
 const ProgramImage* g_image = nullptr;
 }  // namespace
-
-ProgramState& state() { return g_state; }
-
-void resetState() {
-    g_state.pendingOld.clear();
-    g_state.pendingNew.clear();
-    g_state.importedLines.clear();
-    g_state.currentFolder.clear();
-    g_state.previewFlag = false;
-    g_state.driverRun = false;
-}
 
 void bindImage(const ProgramImage& image) {
     g_image = &image;

@@ -1,92 +1,168 @@
-// The rename driver: one run behind both preview and apply.
-#include "filelist/filelist.h"
-#include "fileprops/record.h"
+// The rename driver: one loop behind both preview and apply.
+#include <vector>
+
 #include "image/program.h"
+#include "image/progress.h"
 #include "rename/rename.h"
+#include "rename/rules.h"
+#include "image/tally.h"
 
 namespace vel::rename {
 
 namespace {
 
 const char kFileList[] = "超级列表框1";
+const char kStatusBar[] = "状态条1";
+constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
 
-// The change-type radios in the order they are tested; the first checked one
-// runs. An entry without a routine does nothing.
-struct ChangeTypeEntry {
-    const char* radio;
-    ChangeType run;
+// The first change type whose radio is checked.
+const ChangeType* chosenType(const RunContext& context, const Form& main) {
+    for (const ChangeType& type : context.types)
+        if (main.checked(type.radio)) return &type;
+    return nullptr;
+}
+
+// One selected row as the rule sees it, its notice said first.
+struct Row {
+    int32_t index;
+    std::string oldName;
+    std::string newName;
 };
-const ChangeTypeEntry kChangeTypes[] = {
-    {"单选框1", replaceCharacters},  // 替换字符
-    {"单选框2", nullptr},            // 大小写修改
-    {"单选框3", nullptr},            // 属性修改
-    {"单选框4", nullptr},            // 批量序号
-    {"单选框5", nullptr},            // 插入/删除
-    {"单选框14", nullptr},           // mp3更名
-};
 
-ReportList fileList() { return ReportList(mainForm().ctl(kFileList)); }
+// The controls a run works on and the rule it read from the page. Nothing can
+// change the page while the run holds the thread, so reading it once is the
+// same as reading it for every row.
+struct Run {
+    Run(const ChangeType& changeType, const Form& main)
+        : list(main.ctl(kFileList)), status(main.ctl(kStatusBar)), type(changeType), rule(type.read(main)) {}
 
-// The file list as the running driver found it: the row rename step runs once
-// per selected row, up to 100,000 times, and need not look it up each time.
-ReportList g_runList{Ctl{}};
-
-void runChosenChangeType(const std::vector<int32_t>& rows) {
-    Form main = mainForm();
-    for (const ChangeTypeEntry& type : kChangeTypes) {
-        if (!main.checked(type.radio)) continue;
-        if (type.run) type.run(rows);
-        return;
+    Row row(int32_t index, int32_t position) const {
+        Row r{index, list.cell(index, kNameColumn), {}};
+        std::string typeText = type.readsType ? list.cell(index, kTypeColumn) : std::string();
+        RowName made = rule(r.oldName, typeText, position);
+        if (!made.notice.empty()) rt::refuse(made.notice);
+        r.newName = std::move(made.name);
+        return r;
     }
+
+    ReportList list;
+    StatusBar status;
+    const ChangeType& type;
+    Rule rule;
+};
+
+// The rows to run on, after the questions a run starts with; empty to stop.
+std::vector<int32_t> rowsToRun(bool askFirst) {
+    if (askFirst && !rt::ask("确定要改名吗?强烈建议改名前预览.")) return {};
+    std::vector<int32_t> rows = ReportList(mainForm().ctl(kFileList)).selectedRows();
+    if (rows.empty()) rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
+    return rows;
 }
 
 // The list is rebuilt after an apply; the same positions are selected again,
 // whatever entries now stand there.
-void relistAndReselect(const std::vector<int32_t>& rows) {
-    filelist::refresh();
-    ReportList list = fileList();
+void relistAndReselect(const RunContext& context, const ReportList& list, const std::vector<int32_t>& rows) {
+    context.relist();
     int32_t count = list.rowCount();
-    for (int32_t row : rows) {
+    for (int32_t row : rows)
         if (row < count) list.setSelected(row, true);
-    }
     list.focus();
+}
+
+// A type that renames nothing: a preview says what an apply would set and
+// touches no file.
+std::string actionPreview(const RowAction& action, size_t rows) {
+    if (!action.refusal.empty()) return "预览: " + action.refusal;
+    if (action.plan.empty()) return "预览: 没有勾选要设置的项目, 应用不会改变文件";
+    return "预览: 应用将为 " + std::to_string(rows) + " 个设置" + action.plan;
+}
+
+void applyAction(const RunContext& context, const Form& main, const RowAction& action,
+                 const std::vector<int32_t>& rows) {
+    ReportList list(main.ctl(kFileList));
+    StatusBar status(main.ctl(kStatusBar));
+    if (!action.refusal.empty()) {
+        status.setText(kInfoPart, action.title + ": " + action.refusal);
+        rt::refuse(action.refusal);
+        return;
+    }
+    if (action.plan.empty()) {
+        status.setText(kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
+        return;
+    }
+    int32_t done = 0, missed = 0;
+    std::string firstMiss;
+    RunProgress progress(status, "正在" + action.title + " ", static_cast<int32_t>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string name = list.cell(rows[i], kNameColumn);
+        std::string miss =
+            names::isPlainName(name) ? action.act(context.folder + name) : reasonText(RenameOutcome::Refused);
+        if (miss.empty())
+            ++done;
+        else if (!missed++)
+            firstMiss = name + " " + miss;
+        progress.step(static_cast<int32_t>(i + 1));
+    }
+    relistAndReselect(context, list, rows);
+    // Nothing was renamed: the record of the run before stays as it was.
+    std::string summary = action.title + ": 完成 " + std::to_string(done) + " 个";
+    if (missed) summary += ", 未完成 " + std::to_string(missed) + " 个: " + firstMiss;
+    status.setText(kInfoPart, summary);
 }
 
 }  // namespace
 
-void runDriver() {
-    ProgramState& st = state();
-    st.driverRun = true;
-    g_runList = fileList();
-    if (!st.previewFlag && !rt::ask("确定要改名吗?强烈建议改名前预览.")) return;
-
-    std::vector<int32_t> rows = g_runList.selectedRows();
-    if (rows.empty()) {
-        st.previewFlag = false;
-        rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
-        return;
+void preview(const RunContext& context) {
+    Form main = mainForm();
+    std::vector<int32_t> rows = rowsToRun(false);
+    const ChangeType* type = chosenType(context, main);
+    if (!rows.empty() && type && type->readAction) {
+        StatusBar(main.ctl(kStatusBar)).setText(kInfoPart, actionPreview(type->readAction(main), rows.size()));
+    } else if (!rows.empty() && type && type->read) {
+        Run run(*type, main);
+        RenameSimulation simulation(context.folderNames());
+        RunTally tally;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            Row r = run.row(rows[i], static_cast<int32_t>(i));
+            tally.add(simulation.step(r.oldName, r.newName), r.oldName, r.newName);
+            run.list.setCell(r.index, kNewNameColumn, r.newName);
+        }
+        run.status.setText(kInfoPart, previewSummary(tally));
     }
-
-    runChosenChangeType(rows);
-    if (!st.previewFlag) relistAndReselect(rows);
-    st.previewFlag = false;
-    record::write();
+    ReportList(main.ctl(kFileList)).focus();
 }
 
-void preview() {
-    state().previewFlag = true;
-    runDriver();
-    fileList().focus();
-}
+void apply(const RunContext& context) {
+    Form main = mainForm();
+    std::vector<int32_t> rows = rowsToRun(true);
+    const ChangeType* type = chosenType(context, main);
+    if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
+    if (rows.empty() || !type || !type->read) return;
 
-void apply() { runDriver(); }
-
-void rowRenameStep(int32_t row, const std::string& oldName, const std::string& newName) {
-    ProgramState& st = state();
-    st.pendingOld.append(oldName);
-    st.pendingNew.append(newName);
-    if (!st.previewFlag) rt::renameFile(st.currentFolder + oldName, st.currentFolder + newName);
-    g_runList.setCell(row, 1, newName);
+    Run run(*type, main);
+    RenameRecord done{context.folder, {}};
+    names::NameSet given;  // keys this run gave and that still stand
+    RunTally tally;
+    RunProgress progress(run.status, "正在改名 ", static_cast<int32_t>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Row r = run.row(rows[i], static_cast<int32_t>(i));
+        RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
+        std::string toKey = names::nameKey(r.newName);
+        if (outcome == RenameOutcome::Renamed) {
+            given.erase(names::nameKey(r.oldName));
+            given.insert(toKey);
+            done.pairs.emplace_back(r.oldName, r.newName);
+        } else if (outcome == RenameOutcome::Taken && given.count(toKey)) {
+            outcome = RenameOutcome::Duplicate;
+        }
+        tally.add(outcome, r.oldName, r.newName);
+        run.list.setCell(r.index, kNewNameColumn, r.newName);
+        progress.step(static_cast<int32_t>(i + 1));
+    }
+    relistAndReselect(context, run.list, rows);
+    // A run that renamed nothing leaves the record of the one before it.
+    bool kept = done.pairs.empty() || context.keepRecord(done);
+    run.status.setText(kInfoPart, applySummary(tally, kept));
 }
 
 }  // namespace vel::rename

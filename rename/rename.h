@@ -1,28 +1,49 @@
-// The rename driver behind preview and apply, and the text change types.
+// The rename driver behind preview and apply: it reads the chosen change
+// type's options once, asks its rule for every selected row in ascending
+// order, renames each row through the name check (apply) or plays the
+// renames through (preview), and says in the status bar what happened.
 // No window code: everything goes through the facade.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "image/names.h"
+#include "image/rename_entry.h"
+#include "rename/rules.h"
+
 namespace vel::rename {
 
-void preview();    // sets the preview flag, runs the driver, focuses the list
-void apply();      // runs the driver
-void runDriver();
+// A change type as the driver runs it: a naming type has a rule, read from
+// its page once per run; a type that renames nothing has a row action.
+// A type with neither changes nothing.
+struct ChangeType {
+    const char* radio;
+    Rule (*read)(const Form& main);
+    bool readsType;  // the rule looks at the row's 类型 text
+    RowAction (*readAction)(const Form& main) = nullptr;
+};
 
-// A change type: runs over the selected rows the driver read (ascending),
-// ending each row with rowRenameStep (attribute modification excepted).
-using ChangeType = void (*)(const std::vector<int32_t>& rows);
+// What a run needs from the rest of the program.
+struct RunContext {
+    // The change types in the order their radios are tested: the first one
+    // checked runs.
+    std::vector<ChangeType> types;
+    std::string folder;  // the listed folder, ending in "\"
+    // The keys of every entry of the folder, listed or not.
+    std::function<const names::NameSet&()> folderNames;
+    std::function<void()> relist;  // list the folder again
+    // Keeps the record of an apply; false when it could not be written.
+    std::function<bool(const RenameRecord&)> keepRecord;
+};
 
-// Called by a change type once per processed row: records the pair, renames
-// on disk unless previewing, shows the new name in the list.
-void rowRenameStep(int32_t row, const std::string& oldName, const std::string& newName);
-
-// Replace characters: every non-overlapping occurrence of `find`, left to
-// right, never starting on the trail byte of a double-byte character.
-std::string replaceAll(const std::string& name, const std::string& find, const std::string& with);
-void replaceCharacters(const std::vector<int32_t>& rows);
+// Shows every new name in 新名称 and what an apply would do; renames nothing
+// and leaves the record as it was. For a type that renames nothing it only
+// says what an apply would set, and touches no file.
+void preview(const RunContext& context);
+// Asks first; renames, lists the folder again, selects the same positions
+// again and keeps the record of the renames that happened.
+void apply(const RunContext& context);
 
 }  // namespace vel::rename

@@ -33,6 +33,7 @@ bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* arg
             result = logical(files.setAttributes(path, static_cast<uint32_t>(asInt(arg(argc, args, 1)))));
             return true;
         case kCmdGetAttributes: result = integer(files.attributes(path)); return true;
+        case kCmdStoredName: result = newText(files.storedName(path), allocate); return true;
         default: return false;
     }
 }

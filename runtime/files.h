@@ -36,8 +36,10 @@ public:
     virtual int32_t attributes(const std::string& path) = 0;  // -1 on failure
     virtual bool setAttributes(const std::string& path, uint32_t attributes) = 0;
     // A search over `pattern` (folder + wildcard name): kFindFiles yields files
-    // only, kFindFolders sub-folders only, "." and ".." included.
+    // only, kFindFolders sub-folders only, "." and ".." included, kFindAll both.
     virtual std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) = 0;
+    // The entry's name in the case the disk keeps it, "" when there is none.
+    virtual std::string storedName(const std::string& path) = 0;
 };
 
 }  // namespace vel

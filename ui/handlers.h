@@ -2,6 +2,7 @@
 // controls through the facade and hands the work to its module.
 #pragma once
 
+#include "fileprops/time_box.h"
 #include "image/contract.h"
 
 namespace vel::ui {
@@ -22,14 +23,6 @@ extern const char kCreatedTimeBox[];
 // windows are complete. Each stays inert until its module lands.
 namespace later {
 void playMp3();                                           // double-click on a row in MP3 mode
-bool timeBoxKey(const char* box, const EventArgs& args);  // masked digit editing
-void timeBoxPlaceCursor(const char* box);                 // focus and mouse release
-void updateSequenceStyles();                              // sequence type chosen: styles and example
-void updateSequenceExample();                             // increment, name or style changed
-void sendMail();                                          // the write-to-author form's send button
-void showSendFailure();                                   // click on the sending status
-void fillImportList();                                    // import window created
-void acceptImport();                                      // import window's OK button
 }  // namespace later
 
 namespace on {
@@ -54,16 +47,16 @@ bool modifiedTimeClicked(const EventArgs&);
 bool createdTimeClicked(const EventArgs&);
 template <const char* Box>
 bool timeBoxKey(const EventArgs& args) {
-    return later::timeBoxKey(Box, args);
+    return timebox::keyPressed(Box, args);
 }
 template <const char* Box>
 bool timeBoxFocus(const EventArgs&) {
-    later::timeBoxPlaceCursor(Box);
+    timebox::placeCursor(Box);
     return true;
 }
 template <const char* Box>
 bool timeBoxMouseUp(const EventArgs&) {
-    later::timeBoxPlaceCursor(Box);
+    timebox::placeCursor(Box);
     return true;
 }
 // The time boxes are masked editors: their own context menu (paste, undo)
@@ -74,6 +67,7 @@ bool timeBoxRightDown(const EventArgs&) {
 }
 bool sequenceTypeChosen(const EventArgs&);
 bool sequenceInputChanged(const EventArgs&);
+bool sequenceStyleChosen(const EventArgs&);
 bool previewClicked(const EventArgs&);
 bool applyClicked(const EventArgs&);
 bool refreshClicked(const EventArgs&);

@@ -7,28 +7,4 @@ namespace vel::ui::later {
 // Plays the double-clicked row's file while the MP3 change type is chosen.
 void playMp3() {}
 
-// The time box's masked editor: digits, arrows; lets other keys through for now.
-bool timeBoxKey(const char*, const EventArgs&) { return true; }
-
-// Puts the time box's one-character digit cursor where the caret landed.
-void timeBoxPlaceCursor(const char*) {}
-
-// Fills the sequence style list for the chosen sequence type, then the example.
-void updateSequenceStyles() {}
-
-// Rewrites the sequence example from increment, main name and style.
-void updateSequenceExample() {}
-
-// Sends the write-to-author form over SMTP.
-void sendMail() {}
-
-// Shows why the last sending failed.
-void showSendFailure() {}
-
-// Asks for a text file and lists its lines in the import window.
-void fillImportList() {}
-
-// Hands the imported names to the main window's file list and closes.
-void acceptImport() {}
-
 }  // namespace vel::ui::later

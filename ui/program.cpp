@@ -1,6 +1,11 @@
 // The program image: banner, header words, library table, declared external
 // functions, windows, and the main routine.
+#include "filelist/filelist.h"
+#include "fileprops/name_import.h"
+#include "fileprops/record.h"
 #include "image/program.h"
+#include "mail/feedback.h"
+#include "ui/window_builder.h"
 #include "ui/window_defs.h"
 
 namespace vel::ui {
@@ -13,7 +18,13 @@ const char* const kExternalLibraries[kExternalCount] = {"", "", "", "", "", "Ski
 const char* const kExternalNames[kExternalCount] = {
     "CreateFileA", "GetFileTime", "SystemTimeToFileTime", "SetFileTime", "CloseHandle", "sppLoadSkin"};
 
-void VEL_CALL cleanUp() { resetState(); }
+// What the program keeps between events starts afresh with every start.
+void VEL_CALL cleanUp() {
+    filelist::reset();
+    record::reset();
+    nameimport::forget();
+    mail::forget();
+}
 
 int32_t startRoutine() { return 0; }
 
@@ -30,7 +41,9 @@ ProgramImage g_image = {
 
 int32_t VEL_CALL mainRoutine() {
     bindImage(g_image);
-    resetState();
+    cleanUp();
+    // A control placed in a container its window does not define.
+    for (const std::string& name : unknownContainers()) raise(kErrUnknownName, name);
     Value cleanup = pointer(reinterpret_cast<const void*>(&cleanUp));
     slots().auxiliary(kAuxRegisterCleanup, 1, &cleanup);
     startRoutine();

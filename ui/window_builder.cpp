@@ -1,6 +1,5 @@
 #include "ui/window_builder.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace vel::ui {
@@ -28,6 +27,11 @@ WindowBuilder::WindowBuilder(uint32_t serial, const char* caption, Rect outer, u
     def_.height = outer.height;
 }
 
+std::vector<std::string>& unknownContainers() {
+    static std::vector<std::string> names;
+    return names;
+}
+
 WindowBuilder::Row WindowBuilder::control(const char* name, uint32_t kind, Rect r, const char* container,
                                           const char* caption) {
     ControlDef c{};
@@ -46,7 +50,8 @@ WindowBuilder::Row WindowBuilder::control(const char* name, uint32_t kind, Rect 
     if (container) {
         for (const ControlDef& p : controls_)
             if (std::strcmp(p.name, container) == 0) c.container = p.id;
-        assert(c.container != 0 && "a container is defined before its controls");
+        // A misspelled container would quietly put the control on the window.
+        if (c.container == 0) unknownContainers().push_back(container);
     }
     controls_.push_back(c);
     events_.emplace_back();

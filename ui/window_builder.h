@@ -65,4 +65,8 @@ private:
     std::vector<EventBinding> windowEvents_;
 };
 
+// Container names that some control gave and no window defined before it;
+// the program refuses to run with any. (Tests of a bad window clear it.)
+std::vector<std::string>& unknownContainers();
+
 }  // namespace vel::ui

@@ -27,7 +27,7 @@
 #include "fileprops/record.h"
 #include "image/facade.h"
 #include "image/program.h"
-#include "rename/rename.h"
+#include "ui/handlers.h"
 #include "ui/window_defs.h"
 
 namespace {
@@ -232,7 +232,27 @@ LRESULT CALLBACK answerYes(int code, WPARAM wParam, LPARAM lParam) {
 double previewAll(Bench&) {
     filelist::selectAll();
     setReplacement("号", "No.");
-    return timed([] { rename::preview(); });
+    return timed([] { ui::on::previewClicked(EventArgs{}); });
+}
+
+// Makes `radio` the one checked change type: the Win32 radios of the page
+// do not uncheck each other when the program sets them.
+void chooseChangeType(const char* radio) {
+    Form main = mainForm();
+    for (const char* r : {"单选框1", "单选框2", "单选框3", "单选框4", "单选框5", "单选框14"})
+        main.setChecked(r, std::string(r) == radio);
+}
+
+// "效果预览" of 批量序号 over every row: the rule also reads each row's 类型.
+double previewSequence(Bench&) {
+    filelist::selectAll();
+    chooseChangeType("单选框4");
+    Form main = mainForm();
+    main.setText("编辑框6", "pic");
+    main.setCurrentItem("组合框4", 2);  // "001"
+    double ms = timed([] { ui::on::previewClicked(EventArgs{}); });
+    chooseChangeType("单选框1");
+    return ms;
 }
 
 // The floor for the apply: MoveFileA over the same renames, then back.
@@ -255,7 +275,7 @@ double applyRenames(Bench& b) {
     filelist::selectAll();
     setReplacement("a", "b");
     g_answerHook = SetWindowsHookExW(WH_CBT, answerYes, nullptr, GetCurrentThreadId());
-    double ms = timed([] { rename::apply(); });
+    double ms = timed([] { ui::on::applyClicked(EventArgs{}); });
     UnhookWindowsHookEx(g_answerHook);
     return ms;
 }
@@ -302,6 +322,7 @@ const Measurement kMeasurements[] = {
     {"click_ms", clickRow, 5},
     {"shift_click_ms", shiftClickRange, 5},
     {"preview_ms", previewAll, 3},
+    {"preview_sequence_ms", previewSequence, 3},
     // Wine takes milliseconds for each rename in a folder of 10,000 files:
     // one pass of these is minutes already.
     {"movefile_ms", bareMoveFiles, 1},
@@ -327,6 +348,7 @@ const Ratio kRatios[] = {
     {"selectall_vs_bare", "selectall_ms", "bare_enum_ms"},
     {"invert_vs_bare", "invert_ms", "bare_enum_ms"},
     {"preview_vs_list", "preview_ms", "list_all_ms"},
+    {"preview_sequence_vs_list", "preview_sequence_ms", "list_all_ms"},
     {"apply_vs_movefile", "apply_ms", "movefile_ms"},
     {"undo_vs_movefile", "undo_ms", "movefile_ms"},
 };
@@ -371,7 +393,6 @@ ProgramImage g_image;
 
 int32_t VEL_CALL benchMain() {
     bindImage(g_image);
-    resetState();
     slots().loadWindow(ui::mainWindow().id);
     settle();
     // As the user's click in the tree: the folder becomes the listed one.

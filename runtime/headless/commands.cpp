@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/headless/gbk_path.h"
 #include "runtime/headless/impl.h"
 
 namespace vel::headless {
@@ -35,6 +36,16 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
         int idx = 0;
         ControlState& tree = control(a.v[0], &idx);
         if (command == kTreeCurrentPath) return newText(tree.treePath);
+        if (command == kTreeReread) {
+            ++tree.treeRereads;
+            // The chosen folder, when gone, gives way to its nearest
+            // existing ancestor; a drive root always exists.
+            std::string path = gbk::trimSeparators(tree.treePath);
+            if (path.empty() || files.exists(path)) return logical(false);
+            while (!path.empty() && !files.exists(path)) path = gbk::parentOf(path);
+            tree.treePath = path.size() == 2 ? path + "\\" : path;
+            return logical(true);
+        }
         if (command == kTreeSetPath) {
             std::string path = a.text(1);
             if (!files.exists(path)) return logical(false);
@@ -60,14 +71,49 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
     case kLibShell:
         if (command == kShellOpen) {
             self.shellOpened_.push_back(a.text(0));
-            return logical(files.exists(a.text(0)));
+            return newText(files.exists(a.text(0)) ? "" : "系统找不到指定的文件。");
         }
         break;
-    case kLibNet:
+    case kLibCore: return comboCommand(command, a);
+    case kLibNet: return mailCommand(command, a);
     case kLibMp3Info: return {};
     default: break;
     }
     fault("library " + std::to_string(library) + " command " + std::to_string(command));
+}
+
+// As the Win32 box: clearing empties the list and the text.
+Value Runtime::Impl::comboCommand(uint32_t command, const Args& a) {
+    ControlState& c = control(a.v[0]);
+    if (c.def->kind != kComboBox) fault("list command to a control that is not a drop-down box");
+    switch (command) {
+    case kComboClear:
+        c.items.clear();
+        c.currentItem = -1;
+        c.text.clear();
+        return {};
+    case kComboAppend:
+        c.items.push_back(a.text(1));
+        return integer(static_cast<int32_t>(c.items.size()) - 1);
+    default: fault("drop-down command " + std::to_string(command));
+    }
+}
+
+Value Runtime::Impl::mailCommand(uint32_t command, const Args& a) {
+    if (command == kNetConnect) {
+        self.mailConnects_.push_back(MailConnect{a.text(0), a.integer(1), a.text(2), a.text(3)});
+        return logical(!mailConnect || mailConnect(self));
+    }
+    if (command == kNetSend) {
+        self.mailsSent_.push_back(MailSent{a.text(0), a.text(1), a.text(2), a.text(5)});
+        std::string answer;
+        if (!mailAnswers.empty()) {
+            answer = mailAnswers.front();
+            mailAnswers.pop_front();
+        }
+        return newText(answer);
+    }
+    fault("mail command " + std::to_string(command));
 }
 
 Value Runtime::Impl::coreCommand(uint32_t command, const Args& a) {
@@ -108,6 +154,8 @@ Value Runtime::Impl::coreCommand(uint32_t command, const Args& a) {
         return {};
     }
     case kCmdNow: return dateTime(now);
+    case kCmdTicks: return integer(static_cast<int32_t>(ticks += self.clockStep_));
+    case kCmdPumpMessages: ++self.pumps_; return {};
     case kCmdOpenFileDialog: {
         ControlState& dialog = control(a.v[0]);
         ++fileDialogs;
@@ -147,6 +195,7 @@ Value Runtime::Impl::auxiliary(uint32_t sub, const Args& a) {
     case kAuxRegisterCleanup:
         cleanup = reinterpret_cast<void(VEL_CALL*)()>(a.v[0].low);
         return {};
+    case kAuxErrorDetail: errorDetail = a.text(0); return {};
     default: fault("auxiliary sub-code " + std::to_string(sub));
     }
 }

@@ -3,14 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "image/gbk.h"
+#include "image/names.h"
+
 namespace vel::headless::gbk {
 
 namespace {
-bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool isTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Byte offset of the last single-byte "\", or npos.
 size_t lastSeparator(const std::string& path) {
     size_t last = std::string::npos;
@@ -29,28 +27,12 @@ std::vector<std::string> characters(const std::string& s) {
     return out;
 }
 
-bool sameChar(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() == 1) return upper(a[0]) == upper(b[0]);
-    return a == b;
-}
+bool sameChar(const std::string& a, const std::string& b) { return names::nameKey(a) == names::nameKey(b); }
 }  // namespace
 
-size_t charLength(const std::string& s, size_t i) {
-    if (i + 1 < s.size() && isLead(static_cast<unsigned char>(s[i])) && isTrail(static_cast<unsigned char>(s[i + 1])))
-        return 2;
-    return 1;
-}
+size_t charLength(const std::string& s, size_t i) { return vel::gbk::charLength(s, i); }
 
-std::string foldKey(const std::string& path) {
-    std::string key = path;
-    for (size_t i = 0; i < key.size();) {
-        size_t n = charLength(key, i);
-        if (n == 1) key[i] = upper(key[i]);
-        i += n;
-    }
-    return key;
-}
+std::string foldKey(const std::string& path) { return names::nameKey(path); }
 
 std::string trimSeparators(const std::string& path) {
     std::string p = path;

@@ -6,10 +6,9 @@
 
 namespace vel::headless::gbk {
 
-// Length in bytes of the character starting at s[i].
+// Length in bytes of the character starting at s[i]: the program's own walker.
 size_t charLength(const std::string& s, size_t i);
-// Windows' name comparison key: ASCII letters upper-cased, double-byte
-// characters kept exact.
+// Windows' name comparison key, the program's own (names::nameKey).
 std::string foldKey(const std::string& path);
 // Without trailing "\" ("C:\" becomes "C:").
 std::string trimSeparators(const std::string& path);

@@ -83,6 +83,10 @@ struct Runtime::Impl {
     std::string refusal;
     int32_t badReleaseBase = memory::badReleases();
     int32_t fileDialogs = 0;
+    uint32_t ticks = 0;
+    std::string errorDetail;  // what the next raised error concerns
+    std::function<bool(Runtime&)> mailConnect;
+    std::deque<std::string> mailAnswers;
 
     static Impl& get() {
         if (!Runtime::current()) fault("a service was called with no runtime");
@@ -138,6 +142,8 @@ struct Runtime::Impl {
 
     Value listCommand(uint32_t command, const Args& a);
     Value libraryCommand(uint32_t library, uint32_t command, const Args& a);
+    Value comboCommand(uint32_t command, const Args& a);
+    Value mailCommand(uint32_t command, const Args& a);
     Value coreCommand(uint32_t command, const Args& a);
     Value auxiliary(uint32_t sub, const Args& a);
 

@@ -47,6 +47,7 @@ bool MemoryFiles::folderExists(const std::string& path) const {
 
 void MemoryFiles::put(const std::string& path, Entry e) {
     e.order = ++serial_;
+    e.created = e.accessed = e.modified;
     entries_[gbk::foldKey(path)] = {path, e};
 }
 
@@ -127,7 +128,7 @@ bool MemoryFiles::write(const std::string& path, std::string_view data) {
         Entry& e = it->second.second;
         if (e.folder || (e.attributes & kReadOnly)) return false;
         e.data = data;
-        e.modified = now_;
+        e.modified = e.accessed = now_;
         return true;
     }
     Entry e;
@@ -160,6 +161,24 @@ double MemoryFiles::modified(const std::string& path) {
     return it == entries_.end() ? 0 : it->second.second.modified;
 }
 
+bool MemoryFiles::times(const std::string& path, Times& out) const {
+    auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
+    if (it == entries_.end()) return false;
+    const Entry& e = it->second.second;
+    out = {e.created, e.accessed, e.modified};
+    return true;
+}
+
+bool MemoryFiles::setTimes(const std::string& path, const Times& t) {
+    auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
+    if (it == entries_.end()) return false;
+    Entry& e = it->second.second;
+    e.created = t.created;
+    e.accessed = t.accessed;
+    e.modified = t.written;
+    return true;
+}
+
 int32_t MemoryFiles::size(const std::string& path) {
     auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
     if (it == entries_.end()) return -1;
@@ -187,6 +206,7 @@ std::unique_ptr<FileSearch> MemoryFiles::search(const std::string& pattern, uint
     std::string folder = gbk::parentOf(pattern), wild = gbk::nameOf(pattern);
     std::vector<std::pair<uint64_t, MemorySearch::Item>> found;
     bool folders = (filter & kFindFolders) != 0;
+    bool files = filter != kFindFolders;
     if (folderExists(folder)) {
         std::string prefix = gbk::foldKey(folder) + "\\";
         for (const auto& [key, value] : entries_) {
@@ -195,7 +215,7 @@ std::unique_ptr<FileSearch> MemoryFiles::search(const std::string& pattern, uint
             // comes from walking characters.
             if (key.compare(0, prefix.size(), prefix) != 0) continue;
             if (gbk::parentOf(value.first).size() + 1 != prefix.size()) continue;
-            if (e.folder != folders) continue;
+            if (e.folder ? !folders : !files) continue;
             std::string name = gbk::nameOf(value.first);
             if (!gbk::matchWildcard(wild, name)) continue;
             FoundEntry fe{e.folder ? 0 : static_cast<int32_t>(e.data.size()), e.modified,
@@ -212,6 +232,11 @@ std::unique_ptr<FileSearch> MemoryFiles::search(const std::string& pattern, uint
     }
     for (auto& f : found) items.push_back(std::move(f.second));
     return std::make_unique<MemorySearch>(std::move(items));
+}
+
+std::string MemoryFiles::storedName(const std::string& path) {
+    auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
+    return it == entries_.end() ? "" : gbk::nameOf(it->second.first);
 }
 
 std::vector<std::string> MemoryFiles::list(const std::string& folder) const {

@@ -19,7 +19,10 @@ Runtime* g_current = nullptr;
 // The slot implementations, members so that they reach what they record.
 struct Runtime::Impl::Slots {
     static void VEL_CALL raiseErrorSlot(int32_t error) {
-        Runtime::Impl::get().self.errors_.push_back(error);
+        Runtime::Impl& impl = Runtime::Impl::get();
+        impl.self.errors_.push_back(error);
+        impl.self.errorDetails_.push_back(std::move(impl.errorDetail));
+        impl.errorDetail.clear();
         throw RuntimeErrorRaised(error);
     }
 
@@ -177,6 +180,8 @@ int32_t Runtime::run(const ProgramImage& image, const std::function<void(Runtime
 
 void Runtime::answerNext(int32_t answer) { impl_->answers.push_back(answer); }
 void Runtime::answerFileDialog(const std::string& path) { impl_->dialogAnswers.push_back(path); }
+void Runtime::onMailConnect(std::function<bool(Runtime&)> connect) { impl_->mailConnect = std::move(connect); }
+void Runtime::answerMailSend(const std::string& failure) { impl_->mailAnswers.push_back(failure); }
 void Runtime::setRunFolder(const std::string& folder) { impl_->runFolder = folder; }
 void Runtime::setNow(double dateTime) { impl_->now = dateTime; }
 
@@ -222,6 +227,37 @@ void Runtime::typeText(int windowIndex, const char* name, const std::string& s) 
     c.selStart = static_cast<int32_t>(s.size());
     c.selLength = 0;
     impl_->fire(c, kEvChanged);
+}
+
+bool Runtime::pressKey(int windowIndex, const char* name, int32_t key) {
+    enum { kBack = 0x08, kLeft = 0x25, kRight = 0x27, kDelete = 0x2E, kPad0 = 0x60, kPad9 = 0x69 };
+    impl_->openWindow(windowIndex);
+    ControlState& c = impl_->byName(windowIndex, name);
+    if (c.disabled || !c.visible) return false;
+    EventArgs args;
+    args.count = 2;
+    args.v[0] = key;
+    bool allowed = impl_->fire(c, kEvKeyDown, args);
+    if (!allowed || c.def->kind != kEditBox) return allowed;
+    const int32_t size = static_cast<int32_t>(c.text.size());
+    int32_t start = c.selStart, stop = c.selStart + c.selLength;
+    if (key == kLeft || key == kRight) {
+        int32_t caret = key == kLeft ? (start == stop ? start - 1 : start) : (start == stop ? stop + 1 : stop);
+        c.selStart = std::clamp(caret, 0, size);
+        c.selLength = 0;
+        return true;
+    }
+    std::string typed;
+    if (key >= '0' && key <= '9') typed = std::string(1, static_cast<char>(key));
+    else if (key >= kPad0 && key <= kPad9) typed = std::string(1, static_cast<char>('0' + key - kPad0));
+    else if (key >= 'A' && key <= 'Z') typed = std::string(1, static_cast<char>(key - 'A' + 'a'));
+    else if (key == ' ') typed = " ";
+    else if (key == kBack && start == stop) start = std::max(0, start - 1);
+    else if (key == kDelete && start == stop) stop = std::min(size, stop + 1);
+    else if (key != kBack && key != kDelete) return true;
+    impl_->setEditText(c, c.text.substr(0, start) + typed + c.text.substr(stop));
+    c.selStart = start + static_cast<int32_t>(typed.size());
+    return true;
 }
 
 void Runtime::chooseMenu(int windowIndex, const char* caption) {

@@ -62,7 +62,7 @@ public:
     std::string next(FoundEntry* entry) override {
         while (pending_) {
             bool folder = (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            bool wanted = filter_ == kFindFolders ? folder : !folder;
+            bool wanted = filter_ == kFindAll || (filter_ == kFindFolders ? folder : !folder);
             if (wanted) {
                 std::string name = narrow(data_.cFileName, lstrlenW(data_.cFileName));
                 if (entry) {
@@ -181,6 +181,16 @@ bool Win32Files::setAttributes(const std::string& path, uint32_t attributes) {
 
 std::unique_ptr<FileSearch> Win32Files::search(const std::string& pattern, uint32_t filter) {
     return std::make_unique<Win32Search>(pattern, filter);
+}
+
+std::string Win32Files::storedName(const std::string& path) {
+    // The name check keeps wildcards out of every name, so this finds the
+    // one entry itself.
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(widen(path).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return "";
+    FindClose(find);
+    return narrow(data.cFileName, lstrlenW(data.cFileName));
 }
 
 DateParts partsOf(const SYSTEMTIME& st) {

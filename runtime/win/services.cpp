@@ -10,6 +10,7 @@
 #include "image/value.h"
 #include "runtime/file_commands.h"
 #include "runtime/win/control.h"
+#include "runtime/win/net_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"
 
@@ -21,6 +22,7 @@ using Cleanup = void(VEL_CALL*)();
 Cleanup g_cleanup = nullptr;
 
 FileSearches g_searches;
+std::wstring g_errorDetail;  // what the next raised error concerns
 
 bool isControl(const Value& v) { return v.type != kOmitted && v.type < 0x80000000u; }
 
@@ -29,6 +31,7 @@ std::wstring errorText(int32_t error) {
         case kErrIndexAbove: return L"运行时错误 1: 数组下标超出上界";
         case kErrIndexBelow: return L"运行时错误 4: 数组下标小于 1";
         case kErrStackUnbalanced: return L"运行时错误 6: 调用外部函数后堆栈不平衡";
+        case kErrUnknownName: return L"运行时错误 10: 窗口中没有这个名称的控件或容器";
         default: return L"运行时错误 " + std::to_wstring(error);
     }
 }
@@ -45,7 +48,10 @@ Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && arg
 // ---- slots ---------------------------------------------------------------------------------
 
 void VEL_CALL raiseError(int32_t error) {
-    host().messageBox(programOwner(), errorText(error), L"Vellorin", MB_ICONERROR | MB_OK);
+    std::wstring text = errorText(error);
+    if (!g_errorDetail.empty()) text += L": " + g_errorDetail;
+    g_errorDetail.clear();
+    host().messageBox(programOwner(), text, L"Vellorin", MB_ICONERROR | MB_OK);
     runCleanup();
     host().exit(-1);
 }
@@ -57,8 +63,9 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
         return c ? c->command(library, command, argc, args) : Value{};
     }
     if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
-    if (library == kLibShell && command == kShellOpen) return logical(shellOpen(textOf(first)));
-    // Mail and MP3 commands are not served yet: they answer false/empty.
+    if (library == kLibShell && command == kShellOpen) return newText(shellOpen(textOf(first)));
+    if (library == kLibNet) return netCommand(command, argc, args);
+    // MP3 commands are not served yet: they answer false/empty.
     return Value{};
 }
 
@@ -100,6 +107,8 @@ Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
             GetLocalTime(&st);
             return dateTime(toDateTime(partsOf(st)));
         }
+        case kCmdTicks: return integer(static_cast<int32_t>(GetTickCount()));
+        case kCmdPumpMessages: pumpMessages(); return Value{};
         case kCmdOpenFileDialog: {
             Control* ctl = isControl(a) ? findControl(static_cast<uint32_t>(a.low), a.high) : nullptr;
             return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, argc, args) : logical(false);
@@ -137,6 +146,7 @@ Value VEL_CALL auxiliary(uint32_t subCode, uint32_t argc, const Value* args) {
                         reinterpret_cast<int32_t**>(arg(argc, args, 1).low));
             return Value{};
         case kAuxRegisterCleanup: g_cleanup = reinterpret_cast<Cleanup>(arg(argc, args, 0).low); return Value{};
+        case kAuxErrorDetail: g_errorDetail = widen(textOf(arg(argc, args, 0))); return Value{};
         default: return Value{};
     }
 }
@@ -164,11 +174,31 @@ bool openAddress(const std::string& address) {
     return r > 32;
 }
 
-bool shellOpen(const std::string& path) {
-    if (path.empty()) return false;
-    auto r = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(programOwner(), L"open", widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return r > 32;
+static std::string systemMessage(DWORD code) {
+    wchar_t* words = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::wstring s = n && words ? std::wstring(words, n) : std::wstring();
+    if (words) LocalFree(words);
+    while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
+    if (s.empty()) s = L"错误 " + std::to_wstring(code);
+    return narrow(s);
+}
+
+std::string shellOpen(const std::string& path) {
+    if (path.empty()) return systemMessage(ERROR_FILE_NOT_FOUND);
+    std::wstring wide = widen(path);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // The program says why in its own status bar; no box of the shell's.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = programOwner();
+    info.lpVerb = L"open";
+    info.lpFile = wide.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info)) return std::string();
+    DWORD code = GetLastError();
+    return systemMessage(code ? code : ERROR_NO_ASSOCIATION);
 }
 
 void fillSlots(ServiceSlots& s) {

@@ -25,6 +25,7 @@ public:
     int32_t attributes(const std::string& path) override;
     bool setAttributes(const std::string& path, uint32_t attributes) override;
     std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) override;
+    std::string storedName(const std::string& path) override;
 };
 
 // GBK <-> UTF-16. A character that GBK cannot spell narrows to "?", which no

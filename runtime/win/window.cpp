@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "image/value.h"
 #include "runtime/win/runtime.h"
@@ -145,6 +146,17 @@ bool isTabKey(const MSG& msg) {
     return !(wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
 }
 
+int g_pumping = 0;
+
+// What the user does to a window, and posted commands: none may start
+// another command while a run pumps.
+bool isInput(const MSG& msg) {
+    UINT m = msg.message;
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND ||
+           m == WM_CLOSE;
+}
+
 void dispatch(MSG& msg) {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (BuiltWindow* w = root ? windowOf(root) : nullptr) {
@@ -175,6 +187,8 @@ void Control::hookCommonEvents(HWND h) {
 // ---- handlers -------------------------------------------------------------------------------
 
 bool runHandler(const EventBinding* events, int32_t count, int32_t event, const EventArgs& args) {
+    // A long run of the program's is pumping messages: nothing starts meanwhile.
+    if (g_pumping > 0) return true;
     for (int32_t i = 0; i < count; ++i) {
         if (events[i].event != event || !events[i].handler) continue;
         try {
@@ -332,8 +346,13 @@ HFONT BuiltWindow::fontFor(const ControlDef& d) {
 
 void BuiltWindow::showAndAnnounce() {
     if (!hwnd_) return;
-    ShowWindow(hwnd_, SW_SHOW);
-    UpdateWindow(hwnd_);
+    // A loaded window stays hidden until its created event shows it, so that
+    // what that event sets up first (the skin) is in place when it appears.
+    // A modal window is on screen while its event runs.
+    if (modal_) {
+        ShowWindow(hwnd_, SW_SHOW);
+        UpdateWindow(hwnd_);
+    }
     if (!hwnd_) return;
     BusyGuard guard(*this);
     runHandler(def_.events, def_.eventCount, kEvCreated, EventArgs{});
@@ -385,18 +404,39 @@ bool BuiltWindow::takesTab(const Control& c) const {
     return first == &c;
 }
 
+// Each container's controls come right after it, in the definition's order:
+// the order in which the eye reads the window, whatever the order in which
+// the containers were defined (a tab box before the buttons below it).
+std::vector<Control*> BuiltWindow::tabOrder() const {
+    std::vector<Control*> order;
+    order.reserve(controls_.size());
+    std::map<uint32_t, std::vector<Control*>> inside;
+    for (auto& c : controls_)
+        if (c->def().container && control(c->def().container)) inside[c->def().container].push_back(c.get());
+    std::function<void(Control*)> visit = [&](Control* c) {
+        order.push_back(c);
+        auto it = inside.find(c->def().id);
+        if (it != inside.end())
+            for (Control* k : it->second) visit(k);
+    };
+    for (auto& c : controls_)
+        if (!c->def().container || !control(c->def().container)) visit(c.get());
+    return order;
+}
+
 void BuiltWindow::moveFocus(int step) {
-    int n = static_cast<int>(controls_.size());
+    std::vector<Control*> order = tabOrder();
+    int n = static_cast<int>(order.size());
     if (n == 0) return;
     int at = -1;
     for (HWND f = GetFocus(); f && f != hwnd_ && at < 0; f = GetParent(f))
         for (int i = 0; i < n; ++i)
-            if (controls_[i]->hwnd() == f) at = i;
+            if (order[i]->hwnd() == f) at = i;
     int i = at < 0 ? (step > 0 ? -1 : n) : at;
     for (int tries = 0; tries < n; ++tries) {
         i = (i + step + n) % n;
-        if (!takesTab(*controls_[i])) continue;
-        HWND h = controls_[i]->hwnd();
+        if (!takesTab(*order[i])) continue;
+        HWND h = order[i]->hwnd();
         // As in a dialog: an edit entered by Tab has its whole text selected.
         if (SendMessageW(h, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(h, EM_SETSEL, 0, -1);
         SetFocus(h);
@@ -639,6 +679,21 @@ void showModal(const WindowDef& def) {
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);
     }
+}
+
+void pumpMessages() {
+    ++g_pumping;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop the run returns to
+            break;
+        }
+        if (isInput(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    --g_pumping;
 }
 
 int32_t messageLoop() {

@@ -46,8 +46,10 @@ public:
     bool shownInside(const Control& c) const;
 
     // Moves the keyboard focus to the next (+1) or previous (-1) control that
-    // takes it, in the definition's order.
+    // takes it, in tab order.
     void moveFocus(int step);
+    // The definition's order with each container's controls right after it.
+    std::vector<Control*> tabOrder() const;
 
     // The bar menu (or sub-menu) that holds menu item `item`; the menu
     // itself when `item` is a menu on the bar.
@@ -112,6 +114,9 @@ BuiltWindow* openWindow(const WindowDef& def);
 // returns when it has been closed.
 void showModal(const WindowDef& def);
 int32_t messageLoop();
+// Handles the queued messages that paint and tick, throws input away, and
+// runs no program event meanwhile (core command kCmdPumpMessages).
+void pumpMessages();
 // Frees windows that have been destroyed and have no handler running.
 void collectClosedWindows();
 // The default font of every control without a font of its own.

@@ -67,17 +67,3 @@ TEST(FolderWithSeparator, ExactlyOneTrailingBackslash) {
     };
     for (const Case& c : cases) EXPECT_EQ(folderWithSeparator(c.path), c.want) << c.path;
 }
-
-TEST(IsPlainName, RefusesNamesThatLeaveTheFolder) {
-    struct Case {
-        const char* name;
-        bool want;
-    } cases[] = {
-        {"b.txt", true},   {"運.txt", true},  {"亅.txt", true},  // trail bytes 5C and 7C
-        {"a b.c.d", true}, {"", false},       {".", false},      {"..", false},
-        {"..\\a.txt", false}, {"sub/a.txt", false}, {"a.txt:s", false}, {"a*", false},
-        {"a?", false},     {"a\"b", false},   {"<a", false},     {"a>", false},
-        {"a|b", false},    {"a\tb", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(isPlainName(c.name), c.want) << c.name;
-}

@@ -240,6 +240,41 @@ TEST_F(RuntimeTest, EditSelectionReplacesAndClamps) {
     });
 }
 
+// A key no handler consumes reaches the box's own editing, so a test sees
+// what the user would if a handler let a key through.
+TEST_F(RuntimeTest, KeysLetThroughEditTheBox) {
+    struct Step {
+        int32_t key, selStart, selLength;
+        const char* text;
+        int32_t caret;
+    } steps[] = {
+        {'7', 3, 2, "12:7:00", 4},     // replaces the selection
+        {0x65, 0, 0, "512:00:00", 1},  // keypad 5
+        {'Q', 8, 0, "12:00:00q", 9},
+        {0x08, 3, 0, "1200:00", 2},    // Backspace: the character before
+        {0x08, 3, 2, "12::00", 3},     // Backspace: the selection
+        {0x2E, 3, 0, "12:0:00", 3},    // Delete: the character after
+        {0x2E, 8, 0, "12:00:00", 8},   // Delete at the end
+        {0x25, 3, 2, "12:00:00", 3},   // Left: to the selection's start
+        {0x25, 0, 0, "12:00:00", 0},
+        {0x27, 3, 2, "12:00:00", 5},   // Right: to its end
+        {0x27, 4, 0, "12:00:00", 5},
+        {0x26, 4, 0, "12:00:00", 4},   // Up: nothing in a one-line box
+    };
+    run([&](Runtime& r) {
+        Form f = main();
+        for (const Step& s : steps) {
+            f.setText("编辑框1", "12:00:00");
+            f.setProperty("编辑框1", kPropSelStart, s.selStart);
+            f.setProperty("编辑框1", kPropSelLength, s.selLength);
+            EXPECT_TRUE(r.pressKey(kMain, "编辑框1", s.key)) << "key " << s.key;
+            EXPECT_EQ(f.text("编辑框1"), s.text) << "key " << s.key;
+            EXPECT_EQ(f.property("编辑框1", kPropSelStart), s.caret) << "key " << s.key;
+            EXPECT_EQ(f.property("编辑框1", kPropSelLength), 0) << "key " << s.key;
+        }
+    });
+}
+
 TEST_F(RuntimeTest, OutsideEffectsAreRecordedAndAnswered) {
     files.addFolder("C:\\d");
     runtime.answerFileDialog("C:\\d\\names.txt");

@@ -86,9 +86,13 @@ TEST(Undo, RenamesOnlyWhatTheRecordRenamed) {
         std::string record;
         Names before, after;  // files, relative to the root of C:
     } cases[] = {
-        {"pairs top to bottom, a failed one not retried",
-         "C:\\d\\\r\n2.txt=3.txt\r\n1.txt=2.txt\r\n",
-         {"d\\3.txt", "d\\2.txt"}, {"d\\3.txt", "d\\1.txt"}},
+        // Undone top to bottom, 3.txt could not go back while 2.txt stood.
+        {"pairs last first: a chain made by one apply comes back whole",
+         "C:\\d\\\r\n3.txt=4.txt\r\n2.txt=3.txt\r\n1.txt=2.txt\r\n",
+         {"d\\4.txt", "d\\3.txt", "d\\2.txt"}, {"d\\1.txt", "d\\2.txt", "d\\3.txt"}},
+        {"names the name check refuses are skipped",
+         "C:\\d\\\r\nprn.txt=a.txt\r\nb=b \r\nc.txt=d\xD6\r\n",
+         {"d\\a.txt", "d\\b ", "d\\d\xD6"}, {"d\\a.txt", "d\\b ", "d\\d\xD6"}},
         {"a folder line without \\ renames nothing, not C:\\dx.txt",
          "C:\\d\r\na.txt=x.txt\r\n",
          {"dx.txt"}, {"dx.txt"}},

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/gbk.h"
-#include "rename/rename.h"
+#include "rename/rules.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ReplaceAll, Table) {
         {"whole name", "a.txt", "a.txt", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(vel::rename::replaceAll(c.name, c.find, c.with), c.expected) << c.what;
+        EXPECT_EQ(vel::rename::replaceName({c.find, c.with}, c.name), c.expected) << c.what;
     }
 }
 

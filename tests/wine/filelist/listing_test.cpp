@@ -114,7 +114,7 @@ TEST(RealFolder, SizeAndTimeTextsFromTheFileSystem) {
     Runtime runtime(files);
     runtime.run(ui::programImage(), [&](Runtime& rt) {
         listTree(rt, dir.path() + "\\運", "文件文件夹");
-        EXPECT_EQ(state().currentFolder, dir.path() + "\\運\\");
+        EXPECT_EQ(vel::filelist::currentFolder(), dir.path() + "\\運\\");
         std::vector<std::string> got;
         for (const auto& row : list(rt).rows()) got.push_back(row.at(0) + "|" + row.at(3) + "|" + row.at(4));
         ASSERT_EQ(got.size(), 3u);

@@ -73,6 +73,9 @@ TEST(GbkWalker, AgreesWithWindows) {
         "諀|x",             // D5 7C: trail byte "|"
         "ab\xDF",           // a lead byte with nothing after it
         "\x81\x40\xFE\xFE",  // the ends of the double-byte range
+        "a\x81\x20" "b",     // a lead byte before a byte no character ends in
+        "\x81\x7F" "c",      // and before DEL
+        "ab\x81",            // a lead byte at the very end
     };
     for (const char* c : cases) {
         const std::string s = c;
@@ -83,6 +86,102 @@ TEST(GbkWalker, AgreesWithWindows) {
     }
 }
 
+#include "tests/native/rename/safe_apply_cases.inc"
+
+// "folder|contents" of every file below `root` (the program's folder left
+// out), sorted; "" is `root` itself.
+Names placedContents(vel::win::Win32Files& files, const std::string& root, const std::string& rel = "") {
+    Names out;
+    auto search = files.search(root + (rel.empty() ? "" : "\\" + rel) + "\\*", vel::kFindAll);
+    vel::FoundEntry entry{};
+    for (std::string n = search->next(&entry); !n.empty(); n = search->next(&entry)) {
+        if (n == "." || n == ".." || (rel.empty() && n == "prog")) continue;
+        std::string path = rel.empty() ? n : rel + "\\" + n;
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            for (const std::string& below : placedContents(files, root, path)) out.push_back(below);
+        } else {
+            std::string data;
+            files.read(root + "\\" + path, data);
+            out.push_back(rel + "|" + data);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RenameWine, NothingLeavesTheFolderAndNothingIsLost) {
+    for (const SafeApplyCase& c : kSafeApplyCases) {
+        Scratch s;
+        s.files.write(s.root() + "\\outside.txt", "outside");
+        for (const auto& [name, data] : c.files) s.files.write(s.folder() + name, data);
+        for (const std::string& name : c.folders) CreateDirectoryW(widen(s.folder() + name).c_str(), nullptr);
+        const Names before = placedContents(s.files, s.root());
+        s.run([&](Runtime& r) {
+            r.chooseItem(0, "组合框1", c.filterItem);
+            r.pickFolder(s.folder());
+            r.click(0, "按钮1");
+            r.typeText(0, "编辑框1", c.find);
+            r.typeText(0, "编辑框2", c.with);
+            r.click(0, "按钮3");
+            const std::string& info = r.control(0, "状态条1").parts[2];
+            EXPECT_EQ(info.rfind(c.preview, 0), 0u) << c.what << ": " << info;
+            EXPECT_EQ(placedContents(s.files, s.root()), before) << c.what;
+            r.answerNext(vel::kIdYes);
+            r.click(0, "按钮4");
+            EXPECT_EQ(info.rfind(c.apply, 0), 0u) << c.what << ": " << info;
+        });
+        EXPECT_EQ(placedContents(s.files, s.root()), c.after) << c.what;
+        const std::string record = s.read(s.recordPath());
+        int pairs = record == "<none>" ? 0 : static_cast<int>(std::count(record.begin(), record.end(), '\n')) - 1;
+        EXPECT_EQ(pairs, c.recorded) << c.what;
+    }
+}
+
+// Lists `folder`, selects every row and applies 替换字符 of `find` by `with`.
+void applyToEveryRow(Runtime& r, const std::string& folder, const std::string& find, const std::string& with) {
+    r.pickFolder(folder);
+    r.click(0, "按钮1");
+    r.typeText(0, "编辑框1", find);
+    r.typeText(0, "编辑框2", with);
+    r.answerNext(vel::kIdYes);
+    r.click(0, "按钮4");
+}
+
+// Regression: Wine reports a rename that only changes letter case as done and
+// leaves the name as it was.
+TEST(RenameWine, ChangesOfCaseAloneHappenOnDisk) {
+    Scratch s;
+    s.file(s.folder() + "Case.txt");
+    s.file(s.folder() + "edit.txt");
+    s.run([&s](Runtime& r) {
+        applyToEveryRow(r, s.folder(), "Case", "CASE");
+        EXPECT_EQ(s.names(), (Names{"CASE.txt", "edit.txt"}));
+        EXPECT_EQ(s.read(s.recordPath()), s.folder() + "\r\nCase.txt=CASE.txt\r\n");
+        const auto rows = r.control(0, "超级列表框1").rows();
+        int32_t row = rows[0][0] == "edit.txt" ? 0 : 1;
+        r.finishEdit(row, "EDIT.txt");
+        EXPECT_EQ(s.names(), (Names{"CASE.txt", "EDIT.txt"}));
+        r.click(0, "按钮6");
+    });
+    EXPECT_EQ(s.names(), (Names{"Case.txt", "EDIT.txt"}));
+}
+
+// Root may replace a read-only file under Wine: a folder standing where the
+// record goes cannot be replaced by anyone.
+TEST(RenameWine, ARecordThatCannotBeReplacedMakesTheApplySayItCannotBeUndone) {
+    Scratch s;
+    s.file(s.folder() + "a.txt");
+    CreateDirectoryW(widen(s.recordPath()).c_str(), nullptr);
+    s.run([&s](Runtime& r) {
+        applyToEveryRow(r, s.folder(), "a", "x");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个; 更名记录无法写入, 本次改名不能撤消");
+        r.click(0, "按钮6");
+        ASSERT_EQ(r.shown().size(), 2u);
+        EXPECT_EQ(r.shown()[1].text, "没有可供恢复的操作.");
+    });
+    EXPECT_EQ(s.names(), (Names{"x.txt"}));
+}
+
 TEST(RenameWine, ApplyThenUndoOverARealFolder) {
     Scratch s;
     for (const char* name : {"運a.txt", "ba.txt", "運.txt"}) s.file(s.folder() + name);
@@ -91,11 +190,12 @@ TEST(RenameWine, ApplyThenUndoOverARealFolder) {
         r.selectRows({0, 1, 2});
         r.typeText(0, "编辑框1", "a");
         r.typeText(0, "编辑框2", "x");
-        // The pairs follow the list's rows, in the order the folder gave them.
+        // The pairs follow the list's rows, in the order the folder gave them;
+        // 運.txt keeps its name and has none.
         const std::map<std::string, std::string> line = {
             {"\xDF\x5C" "a.txt", "\xDF\x5C" "a.txt=\xDF\x5C" "x.txt\r\n"},
             {"ba.txt", "ba.txt=bx.txt\r\n"},
-            {"\xDF\x5C.txt", "\xDF\x5C.txt=\xDF\x5C.txt\r\n"},
+            {"\xDF\x5C.txt", ""},
         };
         std::string expected = s.folder() + "\r\n";
         for (const auto& row : r.control(0, "超级列表框1").rows()) expected += line.at(row[0]);
@@ -114,7 +214,8 @@ TEST(RenameWine, ApplyThenUndoOverARealFolder) {
 
 TEST(RenameWine, UndoRenamesOnlyWhatTheRecordRenamed) {
     Scratch s;
-    // After an apply that renamed 2.txt to 3.txt, then 1.txt to 2.txt.
+    // After an apply that renamed 2.txt to 3.txt, then 1.txt to 2.txt: undone
+    // last first, the chain comes back whole.
     for (const char* name : {"3.txt", "2.txt"}) s.file(s.folder() + name);
     s.file(s.root() + "\\victim.txt");
     s.files.write(s.recordPath(), s.folder() + "\r\n2.txt=3.txt\r\n1.txt=2.txt\r\nk.txt=..\\victim.txt\r\n");
@@ -123,9 +224,8 @@ TEST(RenameWine, UndoRenamesOnlyWhatTheRecordRenamed) {
         r.answerNext(vel::kIdYes);
         r.click(0, "按钮6");
     });
-    // 2.txt was still taken when 3.txt would have gone back: a rename never
-    // replaces a file. The line reaching into the parent folder is skipped.
-    EXPECT_EQ(s.names(), (Names{"1.txt", "3.txt"}));
+    // The line reaching into the parent folder is skipped.
+    EXPECT_EQ(s.names(), (Names{"1.txt", "2.txt"}));
     EXPECT_TRUE(s.files.exists(s.root() + "\\victim.txt"));
     EXPECT_EQ(s.read(s.recordPath()), "<none>");
 }

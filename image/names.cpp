@@ -1,0 +1,86 @@
+#include "image/names.h"
+
+#include <cstring>
+
+#include "image/gbk.h"
+
+namespace vel::names {
+
+namespace {
+
+bool isTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameLetters(const std::string& s, size_t pos, size_t n, const char* word) {
+    for (size_t i = 0; i < n; ++i)
+        if (upper(s[pos + i]) != word[i]) return false;
+    return true;
+}
+
+// The part before the first dot, without the spaces before that dot ("nul .txt"
+// opens the device as well).
+bool isDeviceName(const std::string& name) {
+    size_t end = name.find('.');
+    if (end == std::string::npos) end = name.size();
+    while (end > 0 && name[end - 1] == ' ') --end;
+    if (end == 3)
+        for (const char* word : {"CON", "PRN", "AUX", "NUL"})
+            if (sameLetters(name, 0, 3, word)) return true;
+    if (end == 4 && name[3] >= '1' && name[3] <= '9')
+        for (const char* word : {"COM", "LPT"})
+            if (sameLetters(name, 0, 3, word)) return true;
+    return false;
+}
+
+// Lower-case double-byte letters: lead byte, trail range, distance to the
+// upper-case trail.
+struct FoldRange {
+    unsigned char lead, first, last;
+    int shift;
+};
+constexpr FoldRange kFoldRanges[] = {
+    {0xA3, 0xE1, 0xFA, -0x20},  // full-width a-z
+    {0xA6, 0xC1, 0xD8, -0x20},  // Greek
+    {0xA7, 0xD1, 0xF1, -0x30},  // Cyrillic
+    {0xA2, 0xA1, 0xAA, +0x50},  // small Roman numerals i-x
+};
+
+}  // namespace
+
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (size_t pos = 0, len; pos < name.size(); pos += len) {
+        len = gbk::charLength(name, pos);
+        unsigned char c = static_cast<unsigned char>(name[pos]);
+        if (len == 2) {
+            if (!isTrail(static_cast<unsigned char>(name[pos + 1]))) return false;
+            continue;
+        }
+        // A lead byte here has nothing after it; 0xFF spells no character.
+        if (gbk::isLead(c) || c == 0xFF) return false;
+        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c)) return false;
+    }
+    char last = name.back();
+    if (last == ' ' || last == '.') return false;
+    return !isDeviceName(name);
+}
+
+std::string nameKey(const std::string& name) {
+    std::string key = name;
+    for (size_t pos = 0, len; pos < key.size(); pos += len) {
+        len = gbk::charLength(key, pos);
+        if (len == 1) {
+            key[pos] = upper(key[pos]);
+            continue;
+        }
+        auto lead = static_cast<unsigned char>(key[pos]);
+        auto trail = static_cast<unsigned char>(key[pos + 1]);
+        for (const FoldRange& r : kFoldRanges)
+            if (lead == r.lead && trail >= r.first && trail <= r.last)
+                key[pos + 1] = static_cast<char>(trail + r.shift);
+    }
+    return key;
+}
+
+}  // namespace vel::names

@@ -1,0 +1,22 @@
+#include "image/progress.h"
+
+namespace vel {
+
+namespace {
+constexpr uint32_t kQuietMs = 300;  // a run this short shows no progress
+constexpr uint32_t kEveryMs = 150;  // five times a second, with a slow rename to spare
+}  // namespace
+
+RunProgress::RunProgress(StatusBar bar, std::string label, int32_t total)
+    : bar_(bar), label_(std::move(label)), total_(total), start_(rt::ticks()) {}
+
+void RunProgress::step(int32_t done) {
+    uint32_t now = rt::ticks();
+    if (now - start_ < kQuietMs || (shown_ && now - last_ < kEveryMs)) return;
+    bar_.setText(kInfoPart, label_ + std::to_string(done) + "/" + std::to_string(total_));
+    rt::pumpMessages();
+    last_ = rt::ticks();
+    shown_ = true;
+}
+
+}  // namespace vel

@@ -1,0 +1,34 @@
+// Renaming one entry of a folder, the way every part of the program does it:
+// through the name check, case-only changes through a name of their own, and
+// an outcome that says what happened.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vel {
+
+enum class RenameOutcome {
+    Renamed,
+    Unchanged,  // the new name is the old one: nothing to do
+    Refused,    // a name failed the name check; the disk was not asked
+    Taken,      // another entry has the new name
+    Gone,       // no entry has the old name
+    Failed,     // the file system said no for another reason
+    Duplicate,  // taken by a name an earlier row of the same run was given
+};
+
+// Renames folder + from to folder + to (folder ends in "\"). Both names must
+// pass the name check. A change of letter case alone goes through a free
+// temporary name in the same folder, since a direct one may report success
+// and change nothing, and is checked against the name the disk then keeps.
+RenameOutcome renameEntry(const std::string& folder, const std::string& from, const std::string& to);
+
+// The renames one run really made, in the order it made them.
+struct RenameRecord {
+    std::string folder;  // ends in "\"
+    std::vector<std::pair<std::string, std::string>> pairs;  // (old, new)
+};
+
+}  // namespace vel
