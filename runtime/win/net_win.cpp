@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "image/facade.h"
+#include "image/value.h"
 #include "runtime/smtp/smtp.h"
 #include "runtime/win/control.h"
 #include "runtime/win/net_win.h"
