@@ -154,6 +154,11 @@ void popupMenu(uint32_t window, uint32_t menuItem);
 std::string treePath(Ctl tree);
 bool openUrl(const std::string& address);
 bool shellOpen(const std::string& path);
+// A file's ID3 tag fields, title first and artist second: kTagV1Fields of
+// version 1, kTagV2Fields of version 2; empty texts when there is no tag.
+std::vector<std::string> readTagV1(const std::string& path);
+std::vector<std::string> readTagV2(const std::string& path);
+bool playMp3(const std::string& path);
 
 // Calls declared external function number `fn`; raises the stack error
 // itself. Returns false when the function could not be bound at load.

@@ -28,7 +28,7 @@ const ChangeType kChangeTypes[] = {
     {"单选框3", nullptr, false},      // 属性修改
     {"单选框4", nullptr, false},      // 批量序号
     {"单选框5", nullptr, false},      // 插入/删除
-    {"单选框14", nullptr, false},     // mp3更名
+    {"单选框14", readMp3, false},     // mp3更名
 };
 
 const ChangeType* chosenType(const Form& main) {
@@ -42,6 +42,7 @@ struct Row {
     int32_t index;
     std::string oldName;
     std::string newName;
+    bool skip;  // the rule has no name for it: no rename, no cell
 };
 
 // The controls a run works on and the rule it read from the page. Nothing can
@@ -52,11 +53,12 @@ struct Run {
         : list(main.ctl(kFileList)), status(main.ctl(kStatusBar)), type(changeType), rule(type.read(main)) {}
 
     Row row(int32_t index, int32_t position) const {
-        Row r{index, list.cell(index, kNameColumn), {}};
+        Row r{index, list.cell(index, kNameColumn), {}, false};
         std::string typeText = type.readsType ? list.cell(index, kTypeColumn) : std::string();
         RowName made = rule(r.oldName, typeText, position);
         if (!made.notice.empty()) rt::notice(made.notice);
         r.newName = std::move(made.name);
+        r.skip = made.skip;
         return r;
     }
 
@@ -96,6 +98,7 @@ void preview(const RunContext& context) {
         RunTally tally;
         for (size_t i = 0; i < rows.size(); ++i) {
             Row r = run.row(rows[i], static_cast<int32_t>(i));
+            if (r.skip) continue;
             tally.add(simulation.step(r.oldName, r.newName), r.oldName, r.newName);
             run.list.setCell(r.index, kNewNameColumn, r.newName);
         }
@@ -117,6 +120,10 @@ void apply(const RunContext& context) {
     RunProgress progress(run.status, "正在改名 ", static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         Row r = run.row(rows[i], static_cast<int32_t>(i));
+        if (r.skip) {
+            progress.step(static_cast<int32_t>(i + 1));
+            continue;
+        }
         RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
         std::string toKey = names::nameKey(r.newName);
         if (outcome == RenameOutcome::Renamed) {

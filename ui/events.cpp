@@ -5,6 +5,7 @@
 #include <string>
 
 #include "filelist/filelist.h"
+#include "fileprops/mp3_play.h"
 #include "fileprops/record.h"
 #include "image/program.h"
 #include "rename/rename.h"
@@ -103,7 +104,7 @@ bool listEditFinished(const EventArgs& args) {
 }
 
 bool listDoubleClicked(const EventArgs&) {
-    later::playMp3();
+    mp3::playCurrentRow();
     return true;
 }
 

@@ -22,7 +22,6 @@ extern const char kCreatedTimeBox[];
 // Behaviour that other parts of the program bring; bound already so that the
 // windows are complete. Each stays inert until its module lands.
 namespace later {
-void playMp3();                                           // double-click on a row in MP3 mode
 void updateSequenceStyles();                              // sequence type chosen: styles and example
 void updateSequenceExample();                             // increment, name or style changed
 void sendMail();                                          // the write-to-author form's send button

@@ -4,9 +4,6 @@
 
 namespace vel::ui::later {
 
-// Plays the double-clicked row's file while the MP3 change type is chosen.
-void playMp3() {}
-
 // Fills the sequence style list for the chosen sequence type, then the example.
 void updateSequenceStyles() {}
 

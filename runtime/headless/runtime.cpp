@@ -528,8 +528,8 @@ struct Runtime::Impl {
                 return logical(files.exists(a.text(0)));
             }
             break;
-        case kLibNet:
-        case kLibMp3Info: return {};
+        case kLibMp3Info: return mp3Command(files, command, a.argc, a.v, self.played_);
+        case kLibNet: return {};
         default: break;
         }
         fault("library " + std::to_string(library) + " command " + std::to_string(command));

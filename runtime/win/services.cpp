@@ -11,6 +11,7 @@
 #include "image/datetime.h"
 #include "image/facade.h"
 #include "runtime/win/control.h"
+#include "runtime/win/mp3_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"
 
@@ -80,7 +81,8 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
     }
     if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
     if (library == kLibShell && command == kShellOpen) return logical(shellOpen(textOf(first)));
-    // Mail and MP3 commands are not served yet: they answer false/empty.
+    if (library == kLibMp3Info) return mp3Command(command, argc, args);
+    // Mail commands are not served yet: they answer false/empty.
     return Value{};
 }
 

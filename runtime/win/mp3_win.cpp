@@ -1,0 +1,126 @@
+#include "runtime/win/mp3_win.h"
+
+#include <windows.h>
+
+#include <mmsystem.h>
+
+#include <vector>
+
+#include "image/facade.h"
+#include "runtime/id3/tag_file.h"
+#include "runtime/id3/to_gbk_win.h"
+#include "runtime/win/control.h"
+#include "runtime/win/win32_files.h"
+
+namespace vel::win {
+
+namespace {
+
+class File {
+public:
+    explicit File(const std::string& path)
+        : h_(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() {
+        if (valid()) CloseHandle(h_);
+    }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    uint64_t size() const {
+        LARGE_INTEGER s;
+        return GetFileSizeEx(h_, &s) && s.QuadPart > 0 ? static_cast<uint64_t>(s.QuadPart) : 0;
+    }
+    // Reads up to `count` bytes at `offset`; the bytes really read.
+    std::vector<uint8_t> read(uint64_t offset, size_t count) const {
+        std::vector<uint8_t> data(count);
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (count == 0 || !ReadFile(h_, data.data(), static_cast<DWORD>(count), &got, &at)) got = 0;
+        data.resize(got);
+        return data;
+    }
+
+private:
+    HANDLE h_;
+};
+
+// One playback at a time, under this alias.
+const wchar_t kAlias[] = L"vellorin_mp3";
+bool g_open = false;
+
+bool mci(const std::wstring& command) { return mciSendStringW(command.c_str(), nullptr, 0, nullptr) == 0; }
+
+template <class Record>
+void fill(const Value& out, const Record& record) {
+    auto** fields = reinterpret_cast<char**>(out.low);
+    if (!fields) return;
+    for (size_t i = 0; i < record.size(); ++i) fields[i] = reinterpret_cast<char*>(newText(record[i]).low);
+}
+
+}  // namespace
+
+bool readV1File(const std::string& path, id3::V1Record& record) {
+    record = {};
+    File file(path);
+    if (!file.valid()) return false;
+    uint64_t size = file.size();
+    if (size < id3::v1TagSize) return false;
+    std::vector<uint8_t> tail = file.read(size - id3::v1TagSize, id3::v1TagSize);
+    record = id3::readV1(tail.data(), tail.size(), id3::toGbkWin);
+    return tail.size() == id3::v1TagSize && tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G';
+}
+
+bool readV2File(const std::string& path, id3::V2Record& record) {
+    record = {};
+    File file(path);
+    if (!file.valid()) return false;
+    std::vector<uint8_t> head = file.read(0, id3::v2HeaderSize);
+    size_t length = id3::v2ReadLength(head.data(), head.size(), file.size());
+    if (length == 0) return false;
+    head = file.read(0, length);
+    record = id3::readV2(head.data(), head.size(), id3::toGbkWin);
+    return true;
+}
+
+void stopPlaying() {
+    if (g_open) mci(std::wstring(L"close ") + kAlias);
+    g_open = false;
+}
+
+bool playFile(const std::string& path) {
+    stopPlaying();
+    if (path.empty()) return false;
+    // The type is named so that the file's extension does not matter; with
+    // no sound device the open fails at once.
+    if (!mci(L"open \"" + widen(path) + L"\" type mpegvideo alias " + kAlias)) return false;
+    g_open = true;
+    if (mci(std::wstring(L"play ") + kAlias)) return true;
+    stopPlaying();
+    return false;
+}
+
+Value mp3Command(uint32_t command, uint32_t argc, const Value* args) {
+    std::string path = argc > 0 ? textOf(args[0]) : std::string();
+    Value out = argc > 1 ? args[1] : Value{};
+    switch (command) {
+        case kMp3ReadV1: {
+            id3::V1Record record;
+            bool found = readV1File(path, record);
+            fill(out, record);
+            return logical(found);
+        }
+        case kMp3ReadV2: {
+            id3::V2Record record;
+            bool found = readV2File(path, record);
+            fill(out, record);
+            return logical(found);
+        }
+        case kMp3Play: return logical(playFile(path));
+        default: return Value{};
+    }
+}
+
+}  // namespace vel::win
