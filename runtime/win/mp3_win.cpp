@@ -4,6 +4,10 @@
 
 #include <mmsystem.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "image/facade.h"
@@ -47,11 +51,73 @@ private:
     HANDLE h_;
 };
 
-// One playback at a time, under this alias.
+// One playback at a time, under this alias, all of it on the player's own
+// thread: opening a file can take the audio system seconds (and fails only
+// after them when there is no sound device), and the window must not wait.
 const wchar_t kAlias[] = L"vellorin_mp3";
-bool g_open = false;
 
 bool mci(const std::wstring& command) { return mciSendStringW(command.c_str(), nullptr, 0, nullptr) == 0; }
+
+struct Player {
+    std::mutex lock;
+    std::condition_variable wake, idle;
+    bool started = false;
+    bool pending = false;  // `next` waits to be played ("" only closes)
+    bool busy = false;
+    std::string next;
+    PlayOutcome last = PlayOutcome::None;
+    bool open = false;  // touched by the player thread only
+};
+
+// Never destroyed: the thread may still be in the audio system at exit.
+Player& player() {
+    static Player* p = new Player;
+    return *p;
+}
+
+// Only the newest request counts: those that came while a file was being
+// opened are dropped.
+void playerLoop() {
+    Player& p = player();
+    for (;;) {
+        std::unique_lock<std::mutex> hold(p.lock);
+        p.wake.wait(hold, [&p] { return p.pending; });
+        std::string path = std::move(p.next);
+        p.pending = false;
+        p.busy = true;
+        hold.unlock();
+
+        if (p.open) mci(std::wstring(L"close ") + kAlias);
+        p.open = false;
+        PlayOutcome outcome = PlayOutcome::Stopped;
+        if (!path.empty()) {
+            // The type is named so that the file's extension does not matter.
+            p.open = mci(L"open \"" + widen(path) + L"\" type mpegvideo alias " + kAlias);
+            if (p.open && !mci(std::wstring(L"play ") + kAlias)) {
+                mci(std::wstring(L"close ") + kAlias);
+                p.open = false;
+            }
+            outcome = p.open ? PlayOutcome::Playing : PlayOutcome::Failed;
+        }
+
+        hold.lock();
+        p.busy = false;
+        p.last = outcome;
+        p.idle.notify_all();
+    }
+}
+
+void request(const std::string& path) {
+    Player& p = player();
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (!p.started) {
+        std::thread(playerLoop).detach();
+        p.started = true;
+    }
+    p.next = path;
+    p.pending = true;
+    p.wake.notify_one();
+}
 
 template <class Record>
 void fill(const Value& out, const Record& record) {
@@ -85,21 +151,19 @@ bool readV2File(const std::string& path, id3::V2Record& record) {
     return true;
 }
 
-void stopPlaying() {
-    if (g_open) mci(std::wstring(L"close ") + kAlias);
-    g_open = false;
+bool playFile(const std::string& path) {
+    if (path.empty() || GetFileAttributesW(widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    request(path);
+    return true;
 }
 
-bool playFile(const std::string& path) {
-    stopPlaying();
-    if (path.empty()) return false;
-    // The type is named so that the file's extension does not matter; with
-    // no sound device the open fails at once.
-    if (!mci(L"open \"" + widen(path) + L"\" type mpegvideo alias " + kAlias)) return false;
-    g_open = true;
-    if (mci(std::wstring(L"play ") + kAlias)) return true;
-    stopPlaying();
-    return false;
+void stopPlaying() { request(std::string()); }
+
+PlayOutcome waitForPlayer(uint32_t ms) {
+    Player& p = player();
+    std::unique_lock<std::mutex> hold(p.lock);
+    p.idle.wait_for(hold, std::chrono::milliseconds(ms), [&p] { return !p.pending && !p.busy; });
+    return p.pending || p.busy ? PlayOutcome::None : p.last;
 }
 
 Value mp3Command(uint32_t command, uint32_t argc, const Value* args) {

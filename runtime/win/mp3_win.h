@@ -19,10 +19,16 @@ Value mp3Command(uint32_t command, uint32_t argc, const Value* args);
 bool readV1File(const std::string& path, id3::V1Record& record);
 bool readV2File(const std::string& path, id3::V2Record& record);
 
-// Closes the playback before it, opens the file as MPEG audio and plays it
-// once without waiting. False when the file cannot be opened or played (not
-// audio, no sound device); nothing is left open then.
+// Hands the file to the player and returns at once; false when there is no
+// such file. The player closes the playback before it, opens the file as
+// MPEG audio whatever its extension and plays it once; a file that is not
+// audio, or a machine without sound, ends in nothing playing.
 bool playFile(const std::string& path);
 void stopPlaying();
+
+// What the player last did, once it has done all it was asked (for tests);
+// None when it is still busy after `ms`.
+enum class PlayOutcome { None, Playing, Failed, Stopped };
+PlayOutcome waitForPlayer(uint32_t ms);
 
 }  // namespace vel::win
