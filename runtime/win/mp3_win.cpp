@@ -4,6 +4,7 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -34,6 +35,18 @@ public:
     uint64_t size() const {
         LARGE_INTEGER s;
         return GetFileSizeEx(h_, &s) && s.QuadPart > 0 ? static_cast<uint64_t>(s.QuadPart) : 0;
+    }
+    // The last `count` bytes; nothing when the file is shorter.
+    std::vector<uint8_t> tail(size_t count) const {
+        LARGE_INTEGER back;
+        back.QuadPart = -static_cast<LONGLONG>(count);
+        std::vector<uint8_t> data(count);
+        DWORD got = 0;
+        if (!SetFilePointerEx(h_, back, nullptr, FILE_END) ||
+            !ReadFile(h_, data.data(), static_cast<DWORD>(count), &got, nullptr))
+            got = 0;
+        data.resize(got);
+        return data;
     }
     // Reads up to `count` bytes at `offset`; the bytes really read.
     std::vector<uint8_t> read(uint64_t offset, size_t count) const {
@@ -128,28 +141,52 @@ void fill(const Value& out, const Record& record) {
 
 }  // namespace
 
-bool readV1File(const std::string& path, id3::V1Record& record) {
+namespace {
+
+// What a tag of version 2 usually fits in: most files are read once.
+constexpr size_t kFirstRead = 4096;
+
+bool readV1(const File& file, id3::V1Record& record) {
     record = {};
-    File file(path);
     if (!file.valid()) return false;
-    uint64_t size = file.size();
-    if (size < id3::v1TagSize) return false;
-    std::vector<uint8_t> tail = file.read(size - id3::v1TagSize, id3::v1TagSize);
+    std::vector<uint8_t> tail = file.tail(id3::v1TagSize);
+    if (tail.size() != id3::v1TagSize) return false;
     record = id3::readV1(tail.data(), tail.size(), id3::toGbkWin);
-    return tail.size() == id3::v1TagSize && tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G';
+    return tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G';
 }
 
-bool readV2File(const std::string& path, id3::V2Record& record) {
+bool readV2(const File& file, id3::V2Record& record) {
     record = {};
-    File file(path);
     if (!file.valid()) return false;
-    std::vector<uint8_t> head = file.read(0, id3::v2HeaderSize);
-    size_t length = id3::v2ReadLength(head.data(), head.size(), file.size());
+    std::vector<uint8_t> head = file.read(0, kFirstRead);
+    size_t length = id3::v2TagLength(head.data(), head.size());
     if (length == 0) return false;
-    head = file.read(0, length);
-    record = id3::readV2(head.data(), head.size(), id3::toGbkWin);
+    if (length > head.size() && head.size() == kFirstRead) {
+        // Longer than the first read: as long as the file allows and the cap.
+        length = id3::v2ReadLength(head.data(), head.size(), file.size());
+        head = file.read(0, length);
+    }
+    record = id3::readV2(head.data(), std::min(head.size(), length), id3::toGbkWin);
     return true;
 }
+
+// A file whose version 1 tag has no title is asked for its version 2 tag
+// next. Opening a file costs far more than reading a few bytes more, so the
+// read of version 1 reads version 2 too, through the same handle, and keeps
+// it for the very next command, if that asks for it.
+struct Prefetched {
+    bool valid = false;
+    std::string path;
+    bool found = false;
+    id3::V2Record record;
+};
+Prefetched g_prefetched;
+
+}  // namespace
+
+bool readV1File(const std::string& path, id3::V1Record& record) { return readV1(File(path), record); }
+
+bool readV2File(const std::string& path, id3::V2Record& record) { return readV2(File(path), record); }
 
 bool playFile(const std::string& path) {
     if (path.empty() || GetFileAttributesW(widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) return false;
@@ -169,14 +206,26 @@ PlayOutcome waitForPlayer(uint32_t ms) {
 Value mp3Command(uint32_t command, uint32_t argc, const Value* args) {
     std::string path = argc > 0 ? textOf(args[0]) : std::string();
     Value out = argc > 1 ? args[1] : Value{};
+    Prefetched prefetched = std::move(g_prefetched);
+    g_prefetched = Prefetched{};
     switch (command) {
         case kMp3ReadV1: {
+            File file(path);
             id3::V1Record record;
-            bool found = readV1File(path, record);
+            bool found = readV1(file, record);
+            if (record[id3::v1Title].empty() && file.valid()) {
+                g_prefetched.found = readV2(file, g_prefetched.record);
+                g_prefetched.path = path;
+                g_prefetched.valid = true;
+            }
             fill(out, record);
             return logical(found);
         }
         case kMp3ReadV2: {
+            if (prefetched.valid && prefetched.path == path) {
+                fill(out, prefetched.record);
+                return logical(prefetched.found);
+            }
             id3::V2Record record;
             bool found = readV2File(path, record);
             fill(out, record);

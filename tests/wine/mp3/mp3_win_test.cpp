@@ -114,6 +114,25 @@ TEST(Mp3Tags, AHugeDeclaredSizeReadsOnlyTheFile) {
     EXPECT_EQ(read(vel::kMp3ReadV2, truncated), Fields(vel::kTagV2Fields));
 }
 
+// A file without a version 1 title is asked for version 2 next: that answer
+// comes from the same open as version 1, and never for another file or a
+// later question. A tag longer than the first read is read whole.
+TEST(Mp3Tags, VersionTwoAfterAnEmptyVersionOneIsTheFilesOwn) {
+    Scratch s;
+    Bytes picture = frame23("APIC", Bytes(6000, 0x11));
+    std::string a = s.file("a.mp3", tag(3, 0, picture + frame23("TIT2", text(0, "Long")) + Bytes(20, 0)) + silence(2));
+    std::string b = s.file("b.mp3", tag(3, 0, frame23("TIT2", text(0, "Bee"))) + silence(2));
+    EXPECT_EQ(read(vel::kMp3ReadV1, a)[0], "");
+    EXPECT_EQ(read(vel::kMp3ReadV2, a)[0], "Long");
+
+    EXPECT_EQ(read(vel::kMp3ReadV1, a)[0], "");
+    EXPECT_EQ(read(vel::kMp3ReadV2, b)[0], "Bee") << "a's tag given for b";
+    EXPECT_EQ(read(vel::kMp3ReadV1, a)[0], "");
+    s.file("a.mp3", tag(3, 0, frame23("TIT2", text(0, "New"))) + silence(2));
+    EXPECT_EQ(read(vel::kMp3ReadV1, b)[0], "");
+    EXPECT_EQ(read(vel::kMp3ReadV2, a)[0], "New") << "an old read given later";
+}
+
 // The player answers at once and plays in the background. The test runs
 // with a null sound device (HOME/.asoundrc): a real MP3 then plays.
 TEST(Mp3Play, PlaysInTheBackgroundAndFailsQuietly) {
