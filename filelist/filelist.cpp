@@ -98,6 +98,22 @@ std::string withCount(const char* label, int32_t n) {
 ReportList fileList() { return ReportList(mainForm().ctl(kList)); }
 StatusBar statusBar() { return StatusBar(mainForm().ctl(kStatus)); }
 
+// The tree's folder when it can be listed, else "" after saying why. A gone
+// folder leaves the tree, which then offers its nearest existing ancestor.
+std::string listableFolder(Ctl tree) {
+    std::string path = rt::treePath(tree);
+    if (path.empty()) return path;
+    if (!spellsEveryCharacter(path)) {
+        inform("文件夹名含有GBK不能表示的字符,无法列出:" + path);
+        return "";
+    }
+    if (rt::fileExists(path)) return folderWithSeparator(path);
+    inform("文件夹已不存在:" + path);
+    if (!rt::rereadTree(tree)) return "";
+    path = rt::treePath(tree);
+    return !path.empty() && spellsEveryCharacter(path) && rt::fileExists(path) ? folderWithSeparator(path) : "";
+}
+
 }  // namespace
 
 // ---- texts -------------------------------------------------------------------
@@ -136,7 +152,15 @@ std::string folderWithSeparator(const std::string& path) {
     return path.substr(0, runStart + 1);
 }
 
-// ---- listing -----------------------------------------------------------------
+bool spellsEveryCharacter(const std::string& path) {
+    for (size_t pos = 0, len; pos < path.size(); pos += len) {
+        len = gbk::charLength(path, pos);
+        if (len == 1 && path[pos] == '?') return false;
+    }
+    return true;
+}
+
+// ---- the listed folder -------------------------------------------------------
 
 const std::string& currentFolder() { return g_folder; }
 
@@ -157,17 +181,22 @@ void reset() {
     g_allKeys = false;
 }
 
+// ---- listing -----------------------------------------------------------------
+
 void listFolder(const std::string& filter) {
     Form form = mainForm();
     ReportList list(form.ctl(kList));
+    // The counter follows the selection, which the listing empties; with
+    // none to empty it keeps its text (the start-up text included).
+    const bool hadSelection = list.selectedCount() > 0;
     list.clear();
 
     std::string& folder = g_folder;
-    folder = folderWithSeparator(rt::treePath(form.ctl(kTree)));
+    folder = listableFolder(form.ctl(kTree));
     g_keys.clear();
 
-    // No folder chosen yet: a bare pattern would search the process's own
-    // current folder.
+    // No folder chosen yet, or none that can be listed: a bare pattern would
+    // search the process's own current folder.
     if (!folder.empty()) {
         rt::Finder finder;
         FoundEntry entry{};
@@ -218,10 +247,20 @@ void listFolder(const std::string& filter) {
         finder.end();
     }
 
-    StatusBar(form.ctl(kStatus)).setText(0, withCount("总文件数:", list.rowCount()));
+    StatusBar status(form.ctl(kStatus));
+    status.setText(0, withCount("总文件数:", list.rowCount()));
+    if (hadSelection) status.setText(1, "被选择数:0");
 }
 
 void refresh() { listFolder(mainForm().comboText(kFilterBox)); }
+
+void refreshTree() {
+    Ctl tree = mainForm().ctl(kTree);
+    std::string chosen = rt::treePath(tree);
+    if (rt::rereadTree(tree)) inform("文件夹已不存在:" + chosen);
+}
+
+void inform(const std::string& message) { statusBar().setText(2, message); }
 
 // ---- selection ----------------------------------------------------------------
 // The list does the per-row work in one command each, so a folder of 100,000

@@ -29,9 +29,25 @@ const std::string& currentFolder();
 const names::NameSet& folderNames();
 void reset();  // a new start of the program: no folder listed
 
+// False when a character of the path stands as a lone "?": the tree writes
+// that for a character GBK cannot spell, and no real name holds one.
+bool spellsEveryCharacter(const std::string& path);
+
 // ---- actions on the main window ----
-void listFolder(const std::string& filter);  // the tree's folder under `filter`
+// The tree's folder under `filter`. A folder that cannot be listed (gone, or
+// named with a character GBK cannot spell) is said in the status bar; a gone
+// one leaves the tree, and its nearest existing ancestor is listed instead.
+// A listing leaves no row selected: when rows were selected, part 1 then
+// reads "被选择数:0".
+void listFolder(const std::string& filter);
 void refresh();                               // with the filter box's current text
+// Asks the tree to read again the folders along the chosen path, so that
+// folders renamed, made or removed since show as they are on disk. It does
+// not list; a refresh afterwards lists whatever folder is chosen then.
+void refreshTree();
+// Writes `message` in the status bar's part 2 ("信息"), the program's one
+// place for a word to the user that needs no answer.
+void inform(const std::string& message);
 void selectAll();
 void selectNone();
 void invertSelection();

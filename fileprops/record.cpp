@@ -163,6 +163,8 @@ void undo() {
         tally.add(renameEntry(r.folder, newName, oldName), newName, oldName);
         progress.step(static_cast<int32_t>(r.pairs.size() - i));
     }
+    // Folder rows renamed back are sub-folders of the tree's node.
+    filelist::refreshTree();
     filelist::refresh();
     status.setText(kInfoPart, undoSummary(tally));
 }

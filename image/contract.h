@@ -157,7 +157,16 @@ enum LibraryIndex : uint32_t {
 enum DirTreeCommand : uint32_t {
     kTreeCurrentPath = 1,   // (control) -> text
     kTreeSetPath = 2,       // (control, path) -> logical (used by tests and start-up)
+    // (control) -> logical: reads again, from the disk, the sub-folders of every
+    // node already read along the path of the chosen folder: new folders
+    // appear, gone ones (renamed or removed) leave. When the chosen folder
+    // itself is gone, its nearest existing ancestor becomes the chosen one.
+    // Runs no folder-changed event; true when the chosen folder changed.
+    kTreeReread = 3,
 };
+// A folder whose name GBK cannot spell comes out of kTreeCurrentPath with a
+// "?" for each such character, as Windows' conversion writes it; "?" never
+// stands in a real name, so such a path names no folder.
 
 enum UiExtCommand : uint32_t {
     kListClear = 1,         // (control) -> none
@@ -177,8 +186,16 @@ enum UiExtCommand : uint32_t {
     kStatusText = 21,       // (control, part int) -> text
 };
 
+// Drop-down box list commands, through the library command slot with the
+// core library's index (kLibCore).
+enum ComboCommand : uint32_t {
+    kComboClear = 1,   // (control) -> none: empties the list and the box's text
+    kComboAppend = 2,  // (control, text) -> int index of the new item, at the end
+};
+
 enum ApiCommand : uint32_t { kApiOpenUrl = 1 };     // (address) -> logical
-enum ShellCommand : uint32_t { kShellOpen = 1 };    // (path) -> logical
+// (path) -> text: "" when opened, else the system's own words for the failure.
+enum ShellCommand : uint32_t { kShellOpen = 1 };
 enum NetCommand : uint32_t {
     kNetConnect = 1,  // (host, port int, user, password, timeout ms|omitted) -> logical
     kNetSend = 2,     // (subject, body, to, cc|omitted, bcc|omitted, from, attachments|omitted) -> text

@@ -98,7 +98,12 @@ void Form::setText(const char* name, const std::string& s) const { setTextProper
 std::string Form::comboText(const char* name) const { return textProperty(name, kPropComboText); }
 int32_t Form::currentItem(const char* name) const { return property(name, kPropCurrentItem); }
 void Form::setCurrentItem(const char* name, int32_t i) const { setProperty(name, kPropCurrentItem, i); }
+void Form::clearItems(const char* name) const { call(kLibCore, kComboClear, {ctl(name).value()}); }
+void Form::addItem(const char* name, const std::string& item) const {
+    call(kLibCore, kComboAppend, {ctl(name).value(), vel::text(item)});
+}
 bool Form::checked(const char* name) const { return asBool(read(ctl(name), kPropChecked)); }
+double Form::date(const char* name) const { return asDouble(read(ctl(name), kPropValue)); }
 void Form::setChecked(const char* name, bool on) const { write(ctl(name), kPropChecked, logical(on)); }
 bool Form::disabled(const char* name) const { return asBool(read(ctl(name), kPropDisabled)); }
 void Form::setDisabled(const char* name, bool on) const { write(ctl(name), kPropDisabled, logical(on)); }
@@ -205,14 +210,24 @@ void closeWindow(uint32_t window) { core(kCmdCloseWindow, {integer(static_cast<i
 void popupMenu(uint32_t window, uint32_t menuItem) {
     core(kCmdPopupMenu, {integer(static_cast<int32_t>(window)), integer(static_cast<int32_t>(menuItem))});
 }
+bool openFileDialog(Ctl dialog) { return asBool(core(kCmdOpenFileDialog, {dialog.value()})); }
 void endProgram(int32_t code) {
     g_slots->endProgram(code);
     for (;;) {}
 }
 
 std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
+bool rereadTree(Ctl tree) { return asBool(call(kLibDirTree, kTreeReread, {tree.value()})); }
 bool openUrl(const std::string& address) { return asBool(call(kLibApi, kApiOpenUrl, {text(address)})); }
-bool shellOpen(const std::string& path) { return asBool(call(kLibShell, kShellOpen, {text(path)})); }
+std::string shellOpen(const std::string& path) { return takeText(call(kLibShell, kShellOpen, {text(path)})); }
+bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password) {
+    return asBool(call(kLibNet, kNetConnect, {text(host), integer(port), text(user), text(password), omitted()}));
+}
+std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
+                     const std::string& from) {
+    return takeText(call(kLibNet, kNetSend,
+                         {text(subject), text(body), text(to), omitted(), omitted(), text(from), omitted()}));
+}
 
 namespace {
 std::vector<std::string> readTag(uint32_t command, const std::string& path, int fieldCount) {

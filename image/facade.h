@@ -66,7 +66,10 @@ public:
     std::string comboText(const char* name) const;
     int32_t currentItem(const char* name) const;
     void setCurrentItem(const char* name, int32_t i) const;
+    void clearItems(const char* name) const;  // drop-down list, and its text
+    void addItem(const char* name, const std::string& item) const;  // at the end
     bool checked(const char* name) const;
+    double date(const char* name) const;  // a date box's value, a date-time
     void setChecked(const char* name, bool on) const;
     bool disabled(const char* name) const;
     void setDisabled(const char* name, bool on) const;
@@ -149,11 +152,20 @@ void pumpMessages();  // paints and timers during a long run; input is refused
 void showModal(uint32_t window);
 void closeWindow(uint32_t window);
 void popupMenu(uint32_t window, uint32_t menuItem);
+// Shows a common file dialog as an open dialog: true when a file was chosen.
+bool openFileDialog(Ctl dialog);
 [[noreturn]] void endProgram(int32_t code);
 
 std::string treePath(Ctl tree);
+bool rereadTree(Ctl tree);  // true when the chosen folder moved up: it was gone
 bool openUrl(const std::string& address);
-bool shellOpen(const std::string& path);
+// "" when the shell opened the path, else the system's reason.
+std::string shellOpen(const std::string& path);
+// The outgoing mail service: one connection, then one mail on it. The send
+// gives "" when the server accepted the mail, else why not.
+bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password);
+std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
+                     const std::string& from);
 // A file's ID3 tag fields, title first and artist second: kTagV1Fields of
 // version 1, kTagV2Fields of version 2; empty texts when there is no tag.
 std::vector<std::string> readTagV1(const std::string& path);

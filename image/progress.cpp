@@ -4,7 +4,7 @@ namespace vel {
 
 namespace {
 constexpr uint32_t kQuietMs = 300;  // a run this short shows no progress
-constexpr uint32_t kEveryMs = 100;
+constexpr uint32_t kEveryMs = 150;  // five times a second, with a slow rename to spare
 }  // namespace
 
 RunProgress::RunProgress(StatusBar bar, std::string label, int32_t total)

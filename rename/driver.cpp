@@ -15,24 +15,9 @@ const char kFileList[] = "超级列表框1";
 const char kStatusBar[] = "状态条1";
 constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
 
-// The change-type radios in the order they are tested; the first checked one
-// runs. A type without a rule yet changes nothing.
-struct ChangeType {
-    const char* radio;
-    Rule (*read)(const Form& main);  // reads the type's options once per run
-    bool readsType;                  // the rule looks at the row's 类型 text
-};
-const ChangeType kChangeTypes[] = {
-    {"单选框1", readReplace, false},  // 替换字符
-    {"单选框2", nullptr, false},      // 大小写修改
-    {"单选框3", nullptr, false},      // 属性修改
-    {"单选框4", nullptr, false},      // 批量序号
-    {"单选框5", nullptr, false},      // 插入/删除
-    {"单选框14", readMp3, false},     // mp3更名
-};
-
-const ChangeType* chosenType(const Form& main) {
-    for (const ChangeType& type : kChangeTypes)
+// The first change type whose radio is checked.
+const ChangeType* chosenType(const RunContext& context, const Form& main) {
+    for (const ChangeType& type : context.types)
         if (main.checked(type.radio)) return &type;
     return nullptr;
 }
@@ -56,7 +41,7 @@ struct Run {
         Row r{index, list.cell(index, kNameColumn), {}, false};
         std::string typeText = type.readsType ? list.cell(index, kTypeColumn) : std::string();
         RowName made = rule(r.oldName, typeText, position);
-        if (!made.notice.empty()) rt::notice(made.notice);
+        if (!made.notice.empty()) rt::refuse(made.notice);
         r.newName = std::move(made.name);
         r.skip = made.skip;
         return r;
@@ -86,13 +71,56 @@ void relistAndReselect(const RunContext& context, const ReportList& list, const 
     list.focus();
 }
 
+// A type that renames nothing: a preview says what an apply would set and
+// touches no file.
+std::string actionPreview(const RowAction& action, size_t rows) {
+    if (!action.refusal.empty()) return "预览: " + action.refusal;
+    if (action.plan.empty()) return "预览: 没有勾选要设置的项目, 应用不会改变文件";
+    return "预览: 应用将为 " + std::to_string(rows) + " 个设置" + action.plan;
+}
+
+void applyAction(const RunContext& context, const Form& main, const RowAction& action,
+                 const std::vector<int32_t>& rows) {
+    ReportList list(main.ctl(kFileList));
+    StatusBar status(main.ctl(kStatusBar));
+    if (!action.refusal.empty()) {
+        status.setText(kInfoPart, action.title + ": " + action.refusal);
+        rt::refuse(action.refusal);
+        return;
+    }
+    if (action.plan.empty()) {
+        status.setText(kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
+        return;
+    }
+    int32_t done = 0, missed = 0;
+    std::string firstMiss;
+    RunProgress progress(status, "正在" + action.title + " ", static_cast<int32_t>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string name = list.cell(rows[i], kNameColumn);
+        std::string miss =
+            names::isPlainName(name) ? action.act(context.folder + name) : reasonText(RenameOutcome::Refused);
+        if (miss.empty())
+            ++done;
+        else if (!missed++)
+            firstMiss = name + " " + miss;
+        progress.step(static_cast<int32_t>(i + 1));
+    }
+    relistAndReselect(context, list, rows);
+    // Nothing was renamed: the record of the run before stays as it was.
+    std::string summary = action.title + ": 完成 " + std::to_string(done) + " 个";
+    if (missed) summary += ", 未完成 " + std::to_string(missed) + " 个: " + firstMiss;
+    status.setText(kInfoPart, summary);
+}
+
 }  // namespace
 
 void preview(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(false);
-    const ChangeType* type = chosenType(main);
-    if (!rows.empty() && type && type->read) {
+    const ChangeType* type = chosenType(context, main);
+    if (!rows.empty() && type && type->readAction) {
+        StatusBar(main.ctl(kStatusBar)).setText(kInfoPart, actionPreview(type->readAction(main), rows.size()));
+    } else if (!rows.empty() && type && type->read) {
         Run run(*type, main);
         RenameSimulation simulation(context.folderNames());
         RunTally tally;
@@ -110,7 +138,8 @@ void preview(const RunContext& context) {
 void apply(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(true);
-    const ChangeType* type = chosenType(main);
+    const ChangeType* type = chosenType(context, main);
+    if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
     if (rows.empty() || !type || !type->read) return;
 
     Run run(*type, main);

@@ -7,14 +7,29 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "image/names.h"
 #include "image/rename_entry.h"
+#include "rename/rules.h"
 
 namespace vel::rename {
 
+// A change type as the driver runs it: a naming type has a rule, read from
+// its page once per run; a type that renames nothing has a row action.
+// A type with neither changes nothing.
+struct ChangeType {
+    const char* radio;
+    Rule (*read)(const Form& main);
+    bool readsType;  // the rule looks at the row's 类型 text
+    RowAction (*readAction)(const Form& main) = nullptr;
+};
+
 // What a run needs from the rest of the program.
 struct RunContext {
+    // The change types in the order their radios are tested: the first one
+    // checked runs.
+    std::vector<ChangeType> types;
     std::string folder;  // the listed folder, ending in "\"
     // The keys of every entry of the folder, listed or not.
     std::function<const names::NameSet&()> folderNames;
@@ -24,7 +39,8 @@ struct RunContext {
 };
 
 // Shows every new name in 新名称 and what an apply would do; renames nothing
-// and leaves the record as it was.
+// and leaves the record as it was. For a type that renames nothing it only
+// says what an apply would set, and touches no file.
 void preview(const RunContext& context);
 // Asks first; renames, lists the folder again, selects the same positions
 // again and keeps the record of the renames that happened.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "image/facade.h"
 
@@ -14,7 +15,7 @@ namespace vel::rename {
 // What a rule makes of one row.
 struct RowName {
     std::string name;
-    std::string notice;  // said to the user before the row is renamed; "" for nothing
+    std::string notice;  // shown (error icon) before the row is renamed; "" for nothing
     // The rule has no name for the row: it is left out of the run, with no
     // rename and its 新名称 as it was.
     bool skip = false;
@@ -23,6 +24,18 @@ struct RowName {
 // From the row's old name (its 原名称), its 类型 text and its position in the
 // run (from 0) to its new name. No window, no file, no state of its own.
 using Rule = std::function<RowName(const std::string& oldName, const std::string& type, int32_t position)>;
+
+// A change type that renames nothing acts on each selected row's entry
+// instead. Like a rule, it is read from its page once per run; the driver
+// still owns the loop, the question, the progress and the summary.
+struct RowAction {
+    std::string title;     // the type's name, heading the summary of an apply
+    std::string plan;      // what an apply sets on every row; "" for nothing
+    std::string refusal;   // why the page cannot be used as it stands; "" when it can
+    // Acts on the entry at the full path (apply only). Returns what could not
+    // be done on it, "" when everything was.
+    std::function<std::string(const std::string& path)> act;
+};
 
 // 替换字符: every occurrence of `find`, left to right, without overlap, is
 // replaced by `with`; a match never starts or ends inside a double-byte
@@ -33,6 +46,64 @@ struct ReplaceOptions {
 };
 std::string replaceName(const ReplaceOptions& options, const std::string& oldName);
 Rule readReplace(const Form& main);
+
+// The integer a box holds: optional spaces, an optional sign and decimal
+// digits, nothing else. Anything else, an empty box included, reads as 0;
+// a number past the 32-bit range reads as the nearest end of it.
+int32_t boxNumber(const std::string& text);
+
+// 大小写修改: the name splits at its last dot into a main part and an
+// extension, each with its own rule. Double-byte characters are never
+// changed, whatever their second byte. A name without a dot is all main part
+// and gets no dot: the extension rule has nothing to act on.
+enum class CaseRule { Keep, Upper, Lower, Capitalise, NewExtension };
+struct CaseOptions {
+    CaseRule main = CaseRule::Keep;       // Keep, Upper, Lower or Capitalise
+    CaseRule extension = CaseRule::Keep;  // Keep, Upper, Lower or NewExtension
+    std::string newExtension;             // 组合框2's text, taken as it stands
+};
+std::string upperCase(const std::string& text);
+std::string lowerCase(const std::string& text);
+// The notice is set when 首字母大写 finds no ASCII letter at the start of the
+// main part; the row is renamed all the same.
+RowName caseName(const CaseOptions& options, const std::string& oldName);
+Rule readCase(const Form& main);
+
+// 批量序号: main name + number + "." + the row's 类型. Rows count from 1 by
+// the increment; the counter is 64 bits wide, so no run of 32-bit rows and
+// increments can overflow it. A folder row (类型 "文件夹" that its name does
+// not end in) and a file without a dot (类型 empty) get no extension.
+constexpr int32_t kMaxSequenceWidth = 9;
+struct SequenceOptions {
+    std::string mainName;   // 编辑框6
+    int32_t increment = 1;  // 编辑框5
+    int32_t width = 0;      // bytes of 组合框4's text, at most kMaxSequenceWidth
+};
+// The style's width: its length in bytes, capped.
+int32_t sequenceWidth(const std::string& style);
+// Decimal, zero-padded to `width` digits; more digits when it needs them.
+std::string numberText(int64_t value, int32_t width);
+std::string sequenceName(const SequenceOptions& options, const std::string& oldName, const std::string& type,
+                         int32_t position);
+// "例子: " and six names of .txt files numbered from 1 by the increment.
+std::string sequenceExample(const std::string& mainName, int32_t increment, int32_t width);
+// The nine styles "1", "01" ... "000000001".
+std::vector<std::string> sequenceStyles();
+Rule readSequence(const Form& main);
+
+// 插入/删除, in bytes of the whole name (one Chinese character counts two),
+// positions from 1. Positions and counts are clamped to the name: an insert
+// before the start goes in front, one past the end is appended; a deletion
+// removes only those of its bytes that exist. A position that splits a
+// double-byte character gives a broken name, which the name check refuses.
+struct InsertDeleteOptions {
+    bool insert = true;
+    int32_t position = 0;
+    std::string text;   // to insert
+    int32_t count = 0;  // bytes to delete
+};
+std::string insertDeleteName(const InsertDeleteOptions& options, const std::string& oldName);
+Rule readInsertDelete(const Form& main);
 
 // mp3更名: the name is built from the title and artist of the file's ID3
 // tag. Version 1 is read first; version 2 only when the version 1 title is

@@ -5,10 +5,14 @@
 #include <string>
 
 #include "filelist/filelist.h"
+#include "fileprops/attributes.h"
 #include "fileprops/mp3_play.h"
+#include "fileprops/name_import.h"
 #include "fileprops/record.h"
 #include "image/program.h"
+#include "mail/feedback.h"
 #include "rename/rename.h"
+#include "rename/sequence_page.h"
 #include "ui/handlers.h"
 
 namespace vel::ui {
@@ -27,12 +31,35 @@ constexpr int32_t kAllFilesFilter = 1;
 
 ReportList fileList() { return ReportList(mainForm().ctl("超级列表框1")); }
 
+// The row the edit menu acts on: the current row, when it is selected too. A
+// right click puts the current row under the pointer and selects it; a right
+// click off the rows leaves none. A row that merely kept the focus is not one
+// the user pointed at.
+int32_t pointedRow(const ReportList& list) {
+    int32_t row = list.currentRow();
+    return row >= 0 && list.isSelected(row) ? row : -1;
+}
+
 // External functions take 32-bit words; on the target every address is one.
 uint32_t addressWord(const char* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-// What a preview or apply needs of the list and the record.
+// What a preview or apply needs: the change types behind the radios, the
+// listing and the record.
 rename::RunContext runContext() {
-    return {filelist::currentFolder(), filelist::folderNames, filelist::refresh, record::write};
+    auto relist = [] {
+        // Folder rows renamed by the run are sub-folders of the tree's node.
+        filelist::refreshTree();
+        filelist::refresh();
+    };
+    std::vector<rename::ChangeType> types = {
+        {"单选框1", rename::readReplace, false},                         // 替换字符
+        {"单选框2", rename::readCase, false},                            // 大小写修改
+        {"单选框3", nullptr, false, fileprops::readAttributeAction},    // 属性修改
+        {"单选框4", rename::readSequence, true},                         // 批量序号
+        {"单选框5", rename::readInsertDelete, false},                    // 插入/删除
+        {"单选框14", rename::readMp3, false},                            // mp3更名
+    };
+    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.
@@ -73,7 +100,7 @@ bool mainCreated(const EventArgs&) {
     f.setPage("高级选择夹1", 0);
     f.setCurrentItem("组合框2", 0);
     f.setCurrentItem("组合框3", 0);
-    later::updateSequenceStyles();
+    rename::refillSequenceStyles(f);
     f.setCurrentItem("组合框4", 0);
     for (const char* name : {"选择框1", "单选框1", "选择框2", "单选框6", "单选框9", "单选框15", "选择框8"})
         f.setChecked(name, true);
@@ -91,7 +118,7 @@ bool listSelectionChanged(const EventArgs&) {
 }
 
 bool listRightClicked(const EventArgs&) {
-    if (fileList().currentRow() < 0) return true;
+    if (pointedRow(fileList()) < 0) return true;
     Form f = mainForm();
     rt::popupMenu(f.id(), f.ctl("menuEdit").id);
     return true;
@@ -157,12 +184,17 @@ bool createdTimeClicked(const EventArgs&) {
 }
 
 bool sequenceTypeChosen(const EventArgs&) {
-    later::updateSequenceStyles();
+    rename::refillSequenceStyles(mainForm());
     return true;
 }
 
 bool sequenceInputChanged(const EventArgs&) {
-    later::updateSequenceExample();
+    rename::showSequenceExample(mainForm());
+    return true;
+}
+
+bool sequenceStyleChosen(const EventArgs&) {
+    rename::showPaddedSequenceExample(mainForm());
     return true;
 }
 
@@ -177,6 +209,7 @@ bool applyClicked(const EventArgs&) {
 }
 
 bool refreshClicked(const EventArgs&) {
+    filelist::refreshTree();
     filelist::refresh();
     return true;
 }
@@ -211,18 +244,21 @@ bool importClicked(const EventArgs&) {
 
 bool exitChosen(const EventArgs&) { rt::endProgram(0); }
 
-// With no current row there is nothing to rename or open; no file is touched.
+// With no row pointed at there is nothing to rename or open; no file is touched.
 bool renameChosen(const EventArgs&) {
     ReportList list = fileList();
-    int32_t row = list.currentRow();
+    int32_t row = pointedRow(list);
     if (row >= 0) list.startEdit(row);
     return true;
 }
 
 bool openChosen(const EventArgs&) {
     ReportList list = fileList();
-    int32_t row = list.currentRow();
-    if (row >= 0) rt::shellOpen(filelist::currentFolder() + list.cell(row, 0));
+    int32_t row = pointedRow(list);
+    if (row < 0) return true;
+    std::string name = list.cell(row, 0);
+    std::string reason = rt::shellOpen(filelist::currentFolder() + name);
+    if (!reason.empty()) filelist::inform("无法打开" + name + ":" + reason);
     return true;
 }
 
@@ -258,7 +294,7 @@ bool aboutOkClicked(const EventArgs&) {
 }
 
 bool sendMailClicked(const EventArgs&) {
-    later::sendMail();
+    mail::send();
     return true;
 }
 
@@ -268,17 +304,17 @@ bool mailExitClicked(const EventArgs&) {
 }
 
 bool mailStatusPressed(const EventArgs&) {
-    later::showSendFailure();
+    mail::showFailure();
     return true;
 }
 
 bool importCreated(const EventArgs&) {
-    later::fillImportList();
+    nameimport::fillList();
     return true;
 }
 
 bool importOkClicked(const EventArgs&) {
-    later::acceptImport();
+    nameimport::accept();
     return true;
 }
 

@@ -19,17 +19,6 @@ constexpr uint32_t kSkinFunction = 5;
 extern const char kModifiedTimeBox[];
 extern const char kCreatedTimeBox[];
 
-// Behaviour that other parts of the program bring; bound already so that the
-// windows are complete. Each stays inert until its module lands.
-namespace later {
-void updateSequenceStyles();                              // sequence type chosen: styles and example
-void updateSequenceExample();                             // increment, name or style changed
-void sendMail();                                          // the write-to-author form's send button
-void showSendFailure();                                   // click on the sending status
-void fillImportList();                                    // import window created
-void acceptImport();                                      // import window's OK button
-}  // namespace later
-
 namespace on {
 // main window
 bool mainCreated(const EventArgs&);
@@ -72,6 +61,7 @@ bool timeBoxRightDown(const EventArgs&) {
 }
 bool sequenceTypeChosen(const EventArgs&);
 bool sequenceInputChanged(const EventArgs&);
+bool sequenceStyleChosen(const EventArgs&);
 bool previewClicked(const EventArgs&);
 bool applyClicked(const EventArgs&);
 bool refreshClicked(const EventArgs&);

@@ -131,7 +131,7 @@ const WindowDef& describe(WindowBuilder& b) {
     b.control("编辑框5", kEditBox, {232, 18, 32, 20}, "分组框7", "1").on(kEvChanged, on::sequenceInputChanged);
     b.control("标签7", kLabel, {296, 17, 64, 24}, "分组框7", "序号样式");
     // Filled at run time from the sequence type.
-    b.control("组合框4", kComboBox, {361, 18, 175, 20}, "分组框7").on(kEvChanged, on::sequenceInputChanged);
+    b.control("组合框4", kComboBox, {361, 18, 175, 20}, "分组框7").on(kEvChanged, on::sequenceStyleChosen);
     b.control("标签8", kLabel, {8, 54, 64, 24}, "分组框7", "主文件名");
     b.control("编辑框6", kEditBox, {80, 56, 100, 20}, "分组框7").on(kEvChanged, on::sequenceInputChanged);
     b.control("标签9", kLabel, {208, 48, 568, 24}, "分组框7", "1.txt,2.txt,3.txt,4.txt,5.txt,6.txt,7.txt......");

@@ -1,8 +1,10 @@
 // The program image: banner, header words, library table, declared external
 // functions, windows, and the main routine.
 #include "filelist/filelist.h"
+#include "fileprops/name_import.h"
 #include "fileprops/record.h"
 #include "image/program.h"
+#include "mail/feedback.h"
 #include "ui/window_builder.h"
 #include "ui/windows.h"
 
@@ -34,6 +36,8 @@ const char* const kExternalNames[kExternalCount] = {
 void VEL_CALL cleanUp() {
     filelist::reset();
     record::reset();
+    nameimport::forget();
+    mail::forget();
 }
 
 int32_t startRoutine() { return 0; }

@@ -1,6 +1,5 @@
 #include "ui/window_builder.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace vel::ui {
@@ -28,14 +27,10 @@ WindowBuilder::WindowBuilder(uint32_t serial, const char* caption, Rect outer, u
     def_.height = outer.height;
 }
 
-namespace {
-std::vector<std::string>& unknownNames() {
+std::vector<std::string>& unknownContainers() {
     static std::vector<std::string> names;
     return names;
 }
-}  // namespace
-
-const std::vector<std::string>& unknownContainers() { return unknownNames(); }
 
 WindowBuilder::Row WindowBuilder::control(const char* name, uint32_t kind, Rect r, const char* container,
                                           const char* caption) {
@@ -56,7 +51,7 @@ WindowBuilder::Row WindowBuilder::control(const char* name, uint32_t kind, Rect 
         for (const ControlDef& p : controls_)
             if (std::strcmp(p.name, container) == 0) c.container = p.id;
         // A misspelled container would quietly put the control on the window.
-        if (c.container == 0) unknownNames().push_back(container);
+        if (c.container == 0) unknownContainers().push_back(container);
     }
     controls_.push_back(c);
     events_.emplace_back();

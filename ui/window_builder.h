@@ -66,7 +66,7 @@ private:
 };
 
 // Container names that some control gave and no window defined before it;
-// the program refuses to run with any.
-const std::vector<std::string>& unknownContainers();
+// the program refuses to run with any. (Tests of a bad window clear it.)
+std::vector<std::string>& unknownContainers();
 
 }  // namespace vel::ui

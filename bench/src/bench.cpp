@@ -237,6 +237,26 @@ double previewAll(Bench&) {
     return timed([] { ui::on::previewClicked(EventArgs{}); });
 }
 
+// Makes `radio` the one checked change type: the Win32 radios of the page
+// do not uncheck each other when the program sets them.
+void chooseChangeType(const char* radio) {
+    Form main = mainForm();
+    for (const char* r : {"单选框1", "单选框2", "单选框3", "单选框4", "单选框5", "单选框14"})
+        main.setChecked(r, std::string(r) == radio);
+}
+
+// "效果预览" of 批量序号 over every row: the rule also reads each row's 类型.
+double previewSequence(Bench&) {
+    filelist::selectAll();
+    chooseChangeType("单选框4");
+    Form main = mainForm();
+    main.setText("编辑框6", "pic");
+    main.setCurrentItem("组合框4", 2);  // "001"
+    double ms = timed([] { ui::on::previewClicked(EventArgs{}); });
+    chooseChangeType("单选框1");
+    return ms;
+}
+
 // The floor for the apply: MoveFileA over the same renames, then back.
 double bareMoveFiles(Bench& b) {
     std::string dir = b.renameFolder + "\\";
@@ -387,6 +407,7 @@ const Measurement kMeasurements[] = {
     {"click_ms", clickRow, 5},
     {"shift_click_ms", shiftClickRange, 5},
     {"preview_ms", previewAll, 3},
+    {"preview_sequence_ms", previewSequence, 3},
     // Wine takes milliseconds for each rename in a folder of 10,000 files:
     // one pass of these is minutes already.
     {"movefile_ms", bareMoveFiles, 1},
@@ -414,6 +435,7 @@ const Ratio kRatios[] = {
     {"selectall_vs_bare", "selectall_ms", "bare_enum_ms"},
     {"invert_vs_bare", "invert_ms", "bare_enum_ms"},
     {"preview_vs_list", "preview_ms", "list_all_ms"},
+    {"preview_sequence_vs_list", "preview_sequence_ms", "list_all_ms"},
     {"apply_vs_movefile", "apply_ms", "movefile_ms"},
     {"undo_vs_movefile", "undo_ms", "movefile_ms"},
     {"mp3_preview_vs_read", "mp3_preview_ms", "mp3_read_ms"},

@@ -64,10 +64,22 @@ struct ControlState {
     int32_t editingRow = -1;   // row whose in-place editor was opened, -1 none
     // status bar
     std::vector<std::string> parts;
-    // directory tree
+    // directory tree: the chosen folder's path, and how often the program
+    // asked the tree to read the disk again (kTreeReread)
     std::string treePath;
+    int32_t treeRereads = 0;
     // common file dialog
     std::string filter;
+};
+
+// What the program asked of the outgoing mail service.
+struct MailConnect {
+    std::string host;
+    int32_t port = 0;
+    std::string user, password;
+};
+struct MailSent {
+    std::string subject, body, to, from;
 };
 
 // A window loaded with loadWindow starts hidden (its created handler shows
@@ -94,6 +106,8 @@ struct WindowState {
 // when the content differs; writing checked to a radio unchecks the others of
 // its container; setting a drop-down's item fires nothing. A text or byte
 // array a command returns is a fresh block of this runtime's allocator.
+// The directory tree is its chosen path only: re-reading it moves a chosen
+// folder that is gone up to its nearest existing ancestor.
 class Runtime {
 public:
     // `files` serves every file command and the folder enumeration.
@@ -125,6 +139,12 @@ public:
     // still open, its running timers fire once, as time passing would make
     // them; a window still open after that is closed (forcedClose).
     void onModal(int windowIndex, std::function<void(Runtime&)> script);
+
+    // The mail service: `connect` runs when the program connects (the windows
+    // can be looked at then) and says whether it succeeds; without one every
+    // connect succeeds. Each send answers the next queued text, else "".
+    void onMailConnect(std::function<bool(Runtime&)> connect);
+    void answerMailSend(const std::string& failure);
 
     // ---- acting as the user ------------------------------------------------------------
     // The bags stay after run() returns. An unknown window or name, or a
@@ -182,6 +202,8 @@ public:
     const std::vector<std::string>& played() const { return played_; }  // MP3 plays started, by path
     const std::vector<uint32_t>& popups() const { return popups_; }  // menu item ids
     const std::vector<int>& modalsShown() const { return modals_; }  // window indices
+    const std::vector<MailConnect>& mailConnects() const { return mailConnects_; }
+    const std::vector<MailSent>& mailsSent() const { return mailsSent_; }
     // The last control given the focus, as "<window index>:<control name>",
     // e.g. "0:超级列表框1"; "" before any. Moving the focus fires the
     // control's got-focus event (kEvFocus).
@@ -215,6 +237,8 @@ private:
     std::vector<std::string> played_;
     std::vector<uint32_t> popups_;
     std::vector<int> modals_;
+    std::vector<MailConnect> mailConnects_;
+    std::vector<MailSent> mailsSent_;
     std::string focused_;
 };
 
@@ -237,6 +261,14 @@ public:
     void addFile(const std::string& path, const std::string& data = "", double modified = 0);
     // Modification time given to files the program writes.
     void setNow(double dateTime) { now_ = dateTime; }
+    // An entry's three times, as date-times. This machine's zone is UTC, so
+    // they are also the UTC instants kernel32 hands out. A new entry's three
+    // times are its modification time.
+    struct Times {
+        double created = 0, accessed = 0, written = 0;
+    };
+    bool times(const std::string& path, Times& out) const;
+    bool setTimes(const std::string& path, const Times& t);
     // ... plus the Files interface
     bool exists(const std::string& path) override;
     bool rename(const std::string& from, const std::string& to) override;
@@ -254,7 +286,8 @@ public:
     struct Entry {
         bool folder = false;
         std::string data;
-        double modified = 0;
+        double modified = 0;  // the last write
+        double created = 0, accessed = 0;
         uint32_t attributes = 0;
         uint64_t order = 0;  // creation order: the enumeration order
     };
@@ -267,6 +300,39 @@ private:
     double now_ = 0;
     void put(const std::string& path, Entry e);
     bool folderExists(const std::string& path) const;
+};
+
+// kernel32's CreateFileA, GetFileTime, SystemTimeToFileTime, SetFileTime
+// and CloseHandle over MemoryFiles, as the program calls them to set file
+// times, with Windows' rules where the program can tell: only OPEN_EXISTING;
+// a read-only file does not open for writing; a folder opens only with
+// backup semantics; a zero FILETIME (or none) keeps that time; SYSTEMTIME
+// fields out of range are refused. Times are kept to the second. Addresses
+// cross as 32-bit words, so a test using it is built without PIE.
+class FileTimeFunctions {
+public:
+    explicit FileTimeFunctions(MemoryFiles& files) : files_(files) {}
+    // Serves the image's declared functions of those five names.
+    void serve(Runtime& rt, const ProgramImage& image);
+    int32_t openHandles() const { return static_cast<int32_t>(open_.size()); }
+    // Every call served, in order, with its argument words.
+    struct Call {
+        std::string name;
+        std::vector<uint32_t> args;
+        std::string path;  // CreateFileA's, read at the call
+    };
+    const std::vector<Call>& calls() const { return calls_; }
+
+private:
+    void bind(Runtime& rt, uint32_t fn, const std::string& name, uint32_t argc,
+              std::function<uint32_t(const uint32_t*)> f);
+    uint32_t createFile(const uint32_t* args);
+    uint32_t getTimes(const uint32_t* args);
+    uint32_t setTimes(const uint32_t* args);
+    MemoryFiles& files_;
+    std::map<uint32_t, std::string> open_;  // handle -> path
+    uint32_t nextHandle_ = 0x100;
+    std::vector<Call> calls_;
 };
 
 }  // namespace vel::headless

@@ -47,6 +47,7 @@ bool MemoryFiles::folderExists(const std::string& path) const {
 
 void MemoryFiles::put(const std::string& path, Entry e) {
     e.order = ++serial_;
+    e.created = e.accessed = e.modified;
     entries_[gbk::foldKey(path)] = {path, e};
 }
 
@@ -127,7 +128,7 @@ bool MemoryFiles::write(const std::string& path, const std::string& data) {
         Entry& e = it->second.second;
         if (e.folder || (e.attributes & kReadOnly)) return false;
         e.data = data;
-        e.modified = now_;
+        e.modified = e.accessed = now_;
         return true;
     }
     Entry e;
@@ -158,6 +159,24 @@ bool MemoryFiles::replace(const std::string& from, const std::string& to) {
 double MemoryFiles::modified(const std::string& path) {
     auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
     return it == entries_.end() ? 0 : it->second.second.modified;
+}
+
+bool MemoryFiles::times(const std::string& path, Times& out) const {
+    auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
+    if (it == entries_.end()) return false;
+    const Entry& e = it->second.second;
+    out = {e.created, e.accessed, e.modified};
+    return true;
+}
+
+bool MemoryFiles::setTimes(const std::string& path, const Times& t) {
+    auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
+    if (it == entries_.end()) return false;
+    Entry& e = it->second.second;
+    e.created = t.created;
+    e.accessed = t.accessed;
+    e.modified = t.written;
+    return true;
 }
 
 int32_t MemoryFiles::size(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include "image/facade.h"
 #include "runtime/headless/allocator.h"
+#include "runtime/headless/gbk_path.h"
 #include "runtime/headless/headless.h"
 #include "runtime/image_check.h"
 
@@ -500,6 +501,16 @@ struct Runtime::Impl {
             int idx = 0;
             ControlState& tree = control(a.v[0], &idx);
             if (command == kTreeCurrentPath) return newText(tree.treePath);
+            if (command == kTreeReread) {
+                ++tree.treeRereads;
+                // The chosen folder, when gone, gives way to its nearest
+                // existing ancestor; a drive root always exists.
+                std::string path = gbk::trimSeparators(tree.treePath);
+                if (path.empty() || files.exists(path)) return logical(false);
+                while (!path.empty() && !files.exists(path)) path = gbk::parentOf(path);
+                tree.treePath = path.size() == 2 ? path + "\\" : path;
+                return logical(true);
+            }
             if (command == kTreeSetPath) {
                 std::string path = a.text(1);
                 if (!files.exists(path)) return logical(false);
@@ -525,14 +536,52 @@ struct Runtime::Impl {
         case kLibShell:
             if (command == kShellOpen) {
                 self.shellOpened_.push_back(a.text(0));
-                return logical(files.exists(a.text(0)));
+                return newText(files.exists(a.text(0)) ? "" : "系统找不到指定的文件。");
             }
             break;
+        case kLibCore: return comboCommand(command, a);
+        case kLibNet: return mailCommand(command, a);
         case kLibMp3Info: return mp3Command(files, command, a.argc, a.v, self.played_);
-        case kLibNet: return {};
         default: break;
         }
         fault("library " + std::to_string(library) + " command " + std::to_string(command));
+    }
+
+    // As the Win32 box: clearing empties the list and the text.
+    Value comboCommand(uint32_t command, const Args& a) {
+        ControlState& c = control(a.v[0]);
+        if (c.def->kind != kComboBox) fault("list command to a control that is not a drop-down box");
+        switch (command) {
+        case kComboClear:
+            c.items.clear();
+            c.currentItem = -1;
+            c.text.clear();
+            return {};
+        case kComboAppend:
+            c.items.push_back(a.text(1));
+            return integer(static_cast<int32_t>(c.items.size()) - 1);
+        default: fault("drop-down command " + std::to_string(command));
+        }
+    }
+
+    std::function<bool(Runtime&)> mailConnect;
+    std::deque<std::string> mailAnswers;
+
+    Value mailCommand(uint32_t command, const Args& a) {
+        if (command == kNetConnect) {
+            self.mailConnects_.push_back(MailConnect{a.text(0), a.integer(1), a.text(2), a.text(3)});
+            return logical(!mailConnect || mailConnect(self));
+        }
+        if (command == kNetSend) {
+            self.mailsSent_.push_back(MailSent{a.text(0), a.text(1), a.text(2), a.text(5)});
+            std::string answer;
+            if (!mailAnswers.empty()) {
+                answer = mailAnswers.front();
+                mailAnswers.pop_front();
+            }
+            return newText(answer);
+        }
+        fault("mail command " + std::to_string(command));
     }
 
     Value coreCommand(uint32_t command, const Args& a) {
@@ -796,6 +845,8 @@ int32_t Runtime::run(const ProgramImage& image, const std::function<void(Runtime
 
 void Runtime::answerNext(int32_t answer) { impl_->answers.push_back(answer); }
 void Runtime::answerFileDialog(const std::string& path) { impl_->dialogAnswers.push_back(path); }
+void Runtime::onMailConnect(std::function<bool(Runtime&)> connect) { impl_->mailConnect = std::move(connect); }
+void Runtime::answerMailSend(const std::string& failure) { impl_->mailAnswers.push_back(failure); }
 void Runtime::setRunFolder(const std::string& folder) { impl_->runFolder = folder; }
 void Runtime::setNow(double dateTime) { impl_->now = dateTime; }
 

@@ -327,6 +327,17 @@ public:
             default: Control::write(property, v);
         }
     }
+    Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
+        if (library != kLibCore) return Value{};
+        if (command == kComboClear) {
+            SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+            return Value{};
+        }
+        if (command == kComboAppend && argc >= 2)
+            return integer(static_cast<int32_t>(
+                SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(textOf(args[1])).c_str()))));
+        return Value{};
+    }
     bool onCommand(WORD code, LRESULT&) override {
         if (code != CBN_SELCHANGE) return false;
         // The edit part still shows the old text while the selection changes;

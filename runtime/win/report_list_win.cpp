@@ -503,6 +503,16 @@ private:
         focus_ = row;
     }
 
+    void dropFocusRow() {
+        LVITEMW item{};
+        item.stateMask = LVIS_FOCUSED;
+        item.state = 0;
+        ++quiet_;
+        SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(focus_), reinterpret_cast<LPARAM>(&item));
+        --quiet_;
+        focus_ = -1;
+    }
+
     // The list view reports its focused row; the selection bits of its
     // notifications are not its own to report and are ignored.
     void focusChanged(const NMLISTVIEW& nm) {
@@ -535,6 +545,9 @@ private:
         bool changed = false;
         if (row < 0) {
             if (!ctrl && !shift) changed = clearAll();
+            // A right click off the rows points at none: no current row, so
+            // no context menu for a row the pointer is not on.
+            if (msg == WM_RBUTTONDOWN && focus_ >= 0) dropFocusRow();
         } else if (msg == WM_RBUTTONDOWN) {
             // A right click keeps a selection it lands in.
             if (!selected_[row]) {
@@ -547,7 +560,8 @@ private:
             if (!ctrl) changed = clearAll();
             changed = selectRange(from, row) || changed;
         } else if (ctrl) {
-            changed = setRow(row, !selected_[row]);
+            // The press before a double click toggled the row already.
+            if (msg != WM_LBUTTONDBLCLK) changed = setRow(row, !selected_[row]);
             anchor_ = row;
         } else {
             changed = selectOnly(row);

@@ -48,7 +48,8 @@ std::wstring runFolder();
 bool openAddress(const std::string& address);
 std::wstring addressWithScheme(const std::string& address);
 // Opens a file or folder with its associated program.
-bool shellOpen(const std::string& path);
+// "" when opened, else the system's reason, in GBK.
+std::string shellOpen(const std::string& path);
 
 // ---- ways out, replaceable by tests -------------------------------------------------------
 struct Host {

@@ -12,6 +12,7 @@
 #include "image/facade.h"
 #include "runtime/win/control.h"
 #include "runtime/win/mp3_win.h"
+#include "runtime/win/net_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"
 
@@ -80,9 +81,9 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
         return c ? c->command(library, command, argc, args) : Value{};
     }
     if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
-    if (library == kLibShell && command == kShellOpen) return logical(shellOpen(textOf(first)));
+    if (library == kLibShell && command == kShellOpen) return newText(shellOpen(textOf(first)));
+    if (library == kLibNet) return netCommand(command, argc, args);
     if (library == kLibMp3Info) return mp3Command(command, argc, args);
-    // Mail commands are not served yet: they answer false/empty.
     return Value{};
 }
 
@@ -232,11 +233,31 @@ bool openAddress(const std::string& address) {
     return r > 32;
 }
 
-bool shellOpen(const std::string& path) {
-    if (path.empty()) return false;
-    auto r = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(programOwner(), L"open", widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return r > 32;
+static std::string systemMessage(DWORD code) {
+    wchar_t* words = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::wstring s = n && words ? std::wstring(words, n) : std::wstring();
+    if (words) LocalFree(words);
+    while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
+    if (s.empty()) s = L"错误 " + std::to_wstring(code);
+    return narrow(s);
+}
+
+std::string shellOpen(const std::string& path) {
+    if (path.empty()) return systemMessage(ERROR_FILE_NOT_FOUND);
+    std::wstring wide = widen(path);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // The program says why in its own status bar; no box of the shell's.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = programOwner();
+    info.lpVerb = L"open";
+    info.lpFile = wide.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info)) return std::string();
+    DWORD code = GetLastError();
+    return systemMessage(code ? code : ERROR_NO_ASSOCIATION);
 }
 
 void fillSlots(ServiceSlots& s) {

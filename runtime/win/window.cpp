@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "image/facade.h"
 #include "runtime/win/runtime.h"
@@ -405,18 +406,39 @@ bool BuiltWindow::takesTab(const Control& c) const {
     return first == &c;
 }
 
+// Each container's controls come right after it, in the definition's order:
+// the order in which the eye reads the window, whatever the order in which
+// the containers were defined (a tab box before the buttons below it).
+std::vector<Control*> BuiltWindow::tabOrder() const {
+    std::vector<Control*> order;
+    order.reserve(controls_.size());
+    std::map<uint32_t, std::vector<Control*>> inside;
+    for (auto& c : controls_)
+        if (c->def().container && control(c->def().container)) inside[c->def().container].push_back(c.get());
+    std::function<void(Control*)> visit = [&](Control* c) {
+        order.push_back(c);
+        auto it = inside.find(c->def().id);
+        if (it != inside.end())
+            for (Control* k : it->second) visit(k);
+    };
+    for (auto& c : controls_)
+        if (!c->def().container || !control(c->def().container)) visit(c.get());
+    return order;
+}
+
 void BuiltWindow::moveFocus(int step) {
-    int n = static_cast<int>(controls_.size());
+    std::vector<Control*> order = tabOrder();
+    int n = static_cast<int>(order.size());
     if (n == 0) return;
     int at = -1;
     for (HWND f = GetFocus(); f && f != hwnd_ && at < 0; f = GetParent(f))
         for (int i = 0; i < n; ++i)
-            if (controls_[i]->hwnd() == f) at = i;
+            if (order[i]->hwnd() == f) at = i;
     int i = at < 0 ? (step > 0 ? -1 : n) : at;
     for (int tries = 0; tries < n; ++tries) {
         i = (i + step + n) % n;
-        if (!takesTab(*controls_[i])) continue;
-        HWND h = controls_[i]->hwnd();
+        if (!takesTab(*order[i])) continue;
+        HWND h = order[i]->hwnd();
         // As in a dialog: an edit entered by Tab has its whole text selected.
         if (SendMessageW(h, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(h, EM_SETSEL, 0, -1);
         SetFocus(h);

@@ -45,8 +45,10 @@ public:
     bool shownInside(const Control& c) const;
 
     // Moves the keyboard focus to the next (+1) or previous (-1) control that
-    // takes it, in the definition's order.
+    // takes it, in tab order.
     void moveFocus(int step);
+    // The definition's order with each container's controls right after it.
+    std::vector<Control*> tabOrder() const;
 
     // The bar menu (or sub-menu) that holds menu item `item`; the menu
     // itself when `item` is a menu on the bar.

@@ -633,6 +633,21 @@ bool ListView::select(int row, bool on) const {
     return memory.write(0, &item, sizeof item) && send(list_, LVM_SETITEMSTATE, row, memory.at()) != 0;
 }
 
+POINT ListView::rowPoint(int row) const {
+    RemoteMemory memory(list_, sizeof(RECT));
+    RECT r{};
+    r.left = LVIR_LABEL;
+    if (!memory.write(0, &r, sizeof r) || !send(list_, LVM_GETITEMRECT, row, memory.at())) return POINT{-1, -1};
+    memory.read(0, &r, sizeof r);
+    return POINT{r.left + 4, (r.top + r.bottom) / 2};
+}
+
+POINT ListView::belowRows() const {
+    RECT client{};
+    GetClientRect(list_, &client);
+    return POINT{20, client.bottom - 4};
+}
+
 // ---- status bar, tree view, combo box -------------------------------------------------------------
 
 std::wstring statusText(HWND bar, int part) {
@@ -673,6 +688,27 @@ bool selectTreePath(HWND tree, const std::wstring& path) {
     return treeNext(tree, TVGN_CARET, nullptr) == item;
 }
 
+std::vector<std::wstring> treeChildNames(HWND tree, const std::wstring& path) {
+    std::vector<std::wstring> parts = splitPath(path);
+    std::vector<std::wstring> names;
+    if (parts.empty()) return names;
+    HTREEITEM item = findDrive(tree, parts[0]);
+    for (size_t i = 1; item && i < parts.size(); ++i) {
+        HTREEITEM next = nullptr;
+        for (HTREEITEM child : treeChildren(tree, item))
+            if (lower(treeItemText(tree, child)) == lower(parts[i])) {
+                next = child;
+                break;
+            }
+        item = next;
+    }
+    if (!item) return names;
+    send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    for (HTREEITEM c = treeNext(tree, TVGN_CHILD, item); c; c = treeNext(tree, TVGN_NEXT, c))
+        names.push_back(treeItemText(tree, c));
+    return names;
+}
+
 std::wstring treeSelectionText(HWND tree) {
     HTREEITEM item = treeNext(tree, TVGN_CARET, nullptr);
     return item ? treeItemText(tree, item) : L"";
@@ -687,6 +723,25 @@ bool chooseComboItem(HWND combo, const std::wstring& item) {
     send(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
          reinterpret_cast<LPARAM>(combo), &ok);
     return ok;
+}
+
+// ---- mouse and keys ------------------------------------------------------------------
+
+void postClick(HWND window, POINT at, bool right, WPARAM keys) {
+    LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageW(window, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, keys | (right ? MK_RBUTTON : MK_LBUTTON), where);
+    PostMessageW(window, right ? WM_RBUTTONUP : WM_LBUTTONUP, keys, where);
+}
+
+void postKey(HWND window, UINT vk) {
+    PostMessageW(window, WM_KEYDOWN, vk, 1);
+    PostMessageW(window, WM_KEYUP, vk, 0xC0000001);
+}
+
+HWND openPopupMenu(DWORD pid) {
+    for (HWND w : topWindows(pid))
+        if (className(w) == L"#32768") return w;
+    return nullptr;
 }
 
 // ---- screenshot -----------------------------------------------------------------------------------

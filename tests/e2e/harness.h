@@ -170,6 +170,10 @@ public:
     int rowOf(const std::wstring& name) const;  // by column 0; -1 when absent
     std::vector<int> selectedRows() const;      // ascending
     bool select(int row, bool on = true) const;
+    // Where row `row`'s title lies, in the list's client coordinates.
+    POINT rowPoint(int row) const;
+    // A point of the list's client area below its last row.
+    POINT belowRows() const;
 
 private:
     HWND list_;
@@ -188,8 +192,24 @@ std::vector<int> statusParts(HWND bar);
 bool selectTreePath(HWND tree, const std::wstring& path);
 std::wstring treeSelectionText(HWND tree);
 
+// The texts of the children of the tree item at `path` (found as
+// selectTreePath finds it, expanding the way there), without selecting it;
+// empty when there is no such item.
+std::vector<std::wstring> treeChildNames(HWND tree, const std::wstring& path);
+
 // Chooses the item `item` and tells the owner as a choice from the list would.
 bool chooseComboItem(HWND combo, const std::wstring& item);
+
+// ---- mouse and keys ------------------------------------------------------------------
+
+// Posts a press, then a release, of a mouse button at `at` (client
+// coordinates of `window`); `keys` adds MK_CONTROL or MK_SHIFT. Both are in
+// the queue before the target runs either, as a list view's drag check wants.
+void postClick(HWND window, POINT at, bool right = false, WPARAM keys = 0);
+// Posts a key press and release to `window`.
+void postKey(HWND window, UINT vk);
+// A visible pop-up menu of process `pid`, null when none is open.
+HWND openPopupMenu(DWORD pid);
 
 // ---- screenshot ------------------------------------------------------------------------
 

@@ -344,6 +344,332 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
     EXPECT_FALSE(exists(record())) << "undo consumes the record";
 }
 
+// The other three text change types over one folder each: preview, apply on
+// disk, undo.
+class ChangeTypeTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"hello.txt", "1"}, {L"1abc.txt", "2"}, {L"我们.txt", "3"}};
+    }
+
+    // Selects every row and previews; `previewed` by row, the rows as listed.
+    void previewAll(const std::vector<std::wstring>& previewed) {
+        ASSERT_TRUE(click(button(L"全选")));
+        ASSERT_TRUE(waitFor([&] { return part(1) == L"被选择数:3"; })) << testing::PrintToString(part(1));
+        ASSERT_TRUE(click(button(L"效果预览")));
+        EXPECT_EQ(list().column(1), previewed);
+    }
+
+    // Applies, answering the confirmation, and waits for the names on disk;
+    // then undoes and waits for the names before.
+    void applyAndUndo(const std::vector<std::wstring>& after, int messages = 0) {
+        const std::vector<std::wstring> before = folderNames(fixture_);
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
+        ASSERT_TRUE(answer(box, IDYES));
+        ASSERT_TRUE(program_->waitWindowGone(box.box));
+        for (int i = 0; i < messages; ++i) ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
+        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+            << testing::PrintToString(folderNames(fixture_));
+        EXPECT_TRUE(waitFor([&] { return names() == after; })) << testing::PrintToString(names());
+        clickLater(button(L"撤消更名"));
+        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
+            << testing::PrintToString(folderNames(fixture_));
+        EXPECT_TRUE(waitFor([&] { return names() == before; })) << testing::PrintToString(names());
+    }
+
+    void answerCaseMessage() {
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        EXPECT_EQ(box.text, L"首字不是英文字母，无法应用修改!");
+        ASSERT_TRUE(answer(box, IDOK));
+        ASSERT_TRUE(program_->waitWindowGone(box.box));
+    }
+
+    // `name` in the row of `old` among the rows as listed.
+    std::vector<std::wstring> byRow(const std::vector<std::pair<std::wstring, std::wstring>>& pairs) const {
+        std::vector<std::wstring> out(list().count());
+        for (const auto& [old, name] : pairs) out[list().rowOf(old)] = name;
+        return out;
+    }
+};
+
+TEST_F(ChangeTypeTest, CaseCapitalisesAndSaysSoForARowWithoutALetter) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    ASSERT_TRUE(click(button(L"大小写修改")));
+    ASSERT_TRUE(click(button(L"首字母大写")));
+    std::vector<std::wstring> previewed = byRow({{L"hello.txt", L"Hello.txt"}, {L"1abc.txt", L"1abc.txt"},
+                                                 {L"我们.txt", L"我们.txt"}});
+    ASSERT_TRUE(click(button(L"全选")));
+    // Two rows start without a letter: one message each, in the preview too.
+    clickLater(button(L"效果预览"));
+    ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
+    ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
+    EXPECT_TRUE(waitFor([&] { return list().column(1) == previewed; }))
+        << testing::PrintToString(list().column(1));
+    ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1abc.txt", L"Hello.txt", L"我们.txt"}, 2));
+}
+
+TEST_F(ChangeTypeTest, SequenceNumbersAfterAStyleChoice) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    ASSERT_TRUE(click(button(L"批量序号")));
+    HWND anchor = labelled(L"序号类型:");
+    HWND mainName = findNear(main_, anchor, L"Edit", 80 - 8, 56 - 16);
+    HWND styles = findNear(main_, anchor, L"ComboBox", 361 - 8, 18 - 16);
+    ASSERT_NE(mainName, nullptr);
+    ASSERT_NE(styles, nullptr);
+    ASSERT_TRUE(setText(mainName, L"pic"));
+    ASSERT_TRUE(chooseComboItem(styles, L"01"));
+    EXPECT_NE(labelled(L"例子: pic01.txt , pic02.txt , pic03.txt , pic04.txt , pic05.txt , pic06.txt , ......"),
+              nullptr);
+    std::vector<std::wstring> previewed = {L"pic01.txt", L"pic02.txt", L"pic03.txt"};
+    ASSERT_NO_FATAL_FAILURE(previewAll(previewed));
+    ASSERT_NO_FATAL_FAILURE(applyAndUndo(previewed));
+}
+
+TEST_F(ChangeTypeTest, InsertByBytePosition) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    ASSERT_TRUE(click(button(L"插入/删除")));
+    HWND anchor = labelled(L"插入字符");
+    HWND position = findNear(main_, anchor, L"Edit", 153 - 257, 23 - 21);
+    HWND inserted = findNear(main_, anchor, L"Edit", 337 - 257, 23 - 21);
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(inserted, nullptr);
+    ASSERT_TRUE(setText(position, L"3"));
+    ASSERT_TRUE(setText(inserted, L"X"));
+    ASSERT_NO_FATAL_FAILURE(previewAll(byRow({{L"hello.txt", L"heXllo.txt"}, {L"1abc.txt", L"1aXbc.txt"},
+                                              {L"我们.txt", L"我X们.txt"}})));
+    ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1aXbc.txt", L"heXllo.txt", L"我X们.txt"}));
+}
+
+TEST_F(StartTest, SequenceExampleAfterStartAndTheIncrementSnapsBack) {
+    ASSERT_TRUE(click(button(L"批量序号")));
+    HWND example = labelled(L"例子: 1.txt , 2.txt , 3.txt , 4.txt , 5.txt , 6.txt , ......");
+    EXPECT_NE(example, nullptr) << "the design-time example is replaced at start";
+    HWND anchor = labelled(L"序号类型:");
+    HWND increment = findNear(main_, anchor, L"Edit", 232 - 8, 18 - 16);
+    HWND styles = findNear(main_, anchor, L"ComboBox", 361 - 8, 18 - 16);
+    ASSERT_NE(increment, nullptr);
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(text(styles), L"1");
+    EXPECT_EQ(SendMessageW(styles, CB_GETCOUNT, 0, 0), 9);
+    for (const wchar_t* typed : {L"0", L"", L"x"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));
+        ASSERT_TRUE(setText(increment, L"3"));
+        EXPECT_TRUE(waitFor([&] { return text(increment) == L"3"; }));
+        setText(increment, typed);
+        EXPECT_TRUE(waitFor([&] { return text(increment) == L"1"; })) << testing::PrintToString(text(increment));
+    }
+    if (example) {
+        EXPECT_EQ(text(example), L"例子: 1.txt , 2.txt , 3.txt , 4.txt , 5.txt , 6.txt , ......");
+    }
+}
+
+// Folders that change on disk while the program runs: the tree and the list
+// must follow them.
+class TreeTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"a.txt", "a"}, {L"旧目录", "/"}, {L"旧目录\\inner.txt", "i"}, {L"留下", "/"}, {L"删除", "/"}};
+    }
+    std::wstring sub(const wchar_t* name) const { return fixture_ + L"\\" + name; }
+    std::vector<std::wstring> treeChildren() const { return sorted(treeChildNames(tree_, fixture_)); }
+};
+
+// Once the tree had read the fixture, the folder renamed by an apply kept its
+// old name there and the new one could not be reached.
+TEST_F(TreeTest, FolderRenamedByAnApplyIsReachableUnderItsNewName) {
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    ASSERT_EQ(treeChildren(), (std::vector<std::wstring>{L"删除", L"旧目录", L"留下"}));
+    int row = list().rowOf(L"旧目录");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(list().select(row));
+
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"旧"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L"新"));
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_TRUE(waitFor([&] { return exists(sub(L"新目录")) && list().rowOf(L"新目录") >= 0; }))
+        << testing::PrintToString(list().column(0));
+
+    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"删除", L"新目录", L"留下"}; }))
+        << testing::PrintToString(treeChildren());
+    selectTreePath(tree_, sub(L"新目录"));
+    EXPECT_TRUE(waitFor([&] { return names() == std::vector<std::wstring>{L"inner.txt"}; }))
+        << "the renamed folder lists: " << testing::PrintToString(names()) << " " << testing::PrintToString(part(0));
+    EXPECT_EQ(part(0), L"总文件数:1");
+}
+
+TEST_F(TreeTest, F5ShowsAFolderMadeAndDropsOneRemoved) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_EQ(treeChildren(), (std::vector<std::wstring>{L"删除", L"旧目录", L"留下"}));
+    ASSERT_TRUE(makeFolders(sub(L"新建")));
+    ASSERT_TRUE(RemoveDirectoryW(sub(L"删除").c_str()));
+    ASSERT_TRUE(chooseMenu(main_, L"刷新"));
+    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"新建", L"旧目录", L"留下"}; }))
+        << testing::PrintToString(treeChildren());
+    EXPECT_EQ(treeSelectionText(tree_), fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        << "the chosen folder stays chosen";
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"a.txt"});
+}
+
+// Choosing a node whose folder went away listed nothing and said nothing.
+TEST_F(TreeTest, ChoosingAGoneFolderSaysSoAndDropsIt) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_EQ(treeChildren(), (std::vector<std::wstring>{L"删除", L"旧目录", L"留下"}));
+    ASSERT_TRUE(RemoveDirectoryW(sub(L"删除").c_str()));
+    selectTreePath(tree_, sub(L"删除"));
+    std::wstring said = L"文件夹已不存在:" + sub(L"删除");
+    EXPECT_TRUE(waitFor([&] { return part(2) == said; })) << testing::PrintToString(part(2));
+    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"旧目录", L"留下"}; }))
+        << testing::PrintToString(treeChildren());
+    EXPECT_EQ(treeSelectionText(tree_), fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        << "its parent is chosen instead";
+    EXPECT_TRUE(waitFor([&] { return names() == std::vector<std::wstring>{L"a.txt"}; }))
+        << testing::PrintToString(names());
+}
+
+// Hangul, which GBK cannot spell: the folder listed as empty, silently.
+TEST_F(TreeTest, FolderNamedOutsideGbkIsSaid) {
+    const wchar_t hangul[] = L"\xD55C\xAE00";
+    ASSERT_TRUE(makeFolders(sub(hangul)));
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_TRUE(selectTreePath(tree_, sub(hangul)));
+    EXPECT_TRUE(waitFor([&] { return part(2).rfind(L"文件夹名含有GBK不能表示的字符", 0) == 0; }))
+        << testing::PrintToString(part(2));
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(part(0), L"总文件数:0");
+}
+
+// The counter kept the old count after a listing that left no row selected.
+TEST_F(TreeTest, CounterReadsZeroAfterF5) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_TRUE(waitFor([&] { return list().count() == 4; }));
+    ASSERT_TRUE(list().select(1));
+    ASSERT_TRUE(list().select(2));
+    ASSERT_TRUE(waitFor([&] { return part(1) == L"被选择数:2"; })) << testing::PrintToString(part(1));
+    ASSERT_TRUE(chooseMenu(main_, L"刷新"));
+    EXPECT_TRUE(waitFor([&] { return part(1) == L"被选择数:0"; })) << testing::PrintToString(part(1));
+    EXPECT_EQ(list().selectedCount(), 0);
+}
+
+// A right click below the rows cleared the selection and still opened the
+// edit menu for the row that last had the focus.
+TEST_F(ListingTest, RightClickBelowTheRowsOpensNoMenu) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    postClick(list_, list().rowPoint(1));
+    ASSERT_TRUE(waitFor([&] { return list().selectedRows() == std::vector<int>{1}; }));
+
+    postClick(list_, list().belowRows(), true);
+    // Marks the end of the right click's handling: if a menu opened, its
+    // loop runs this, and the menu is open by the time it shows.
+    RemoteMemory marker(list_, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = item.state = LVIS_SELECTED;
+    ASSERT_TRUE(marker.write(0, &item, sizeof item));
+    PostMessageW(list_, LVM_SETITEMSTATE, 3, marker.at());
+    ASSERT_TRUE(waitFor([&] { return list().selectedRows() == std::vector<int>{3}; }))
+        << testing::PrintToString(list().selectedRows());
+    HWND menu = openPopupMenu(program_->pid());
+    EXPECT_EQ(menu, nullptr) << "a menu opened";
+    if (menu) postKey(menu, VK_ESCAPE);
+
+    // On a row, the menu opens.
+    postClick(list_, list().rowPoint(2), true);
+    EXPECT_TRUE(waitFor([&] { return openPopupMenu(program_->pid()) != nullptr; }));
+    if (HWND open = openPopupMenu(program_->pid())) {
+        postKey(open, VK_ESCAPE);
+        EXPECT_TRUE(waitFor([&] { return openPopupMenu(program_->pid()) == nullptr; }));
+    }
+}
+
+// Tab went through every button before it reached the boxes of the page.
+TEST_F(StartTest, TabFollowsTheLayout) {
+    HWND label = labelled(L"替换为");
+    ASSERT_NE(label, nullptr);
+    // Tree, list, the change types (one stop), the filter, page 0, the buttons.
+    std::vector<HWND> expected = {list_,
+                                  button(L"替换字符"),
+                                  filter_,
+                                  findNear(main_, label, L"Edit", 63 - 200, 43 - 40),
+                                  findNear(main_, label, L"Edit", 240 - 200, 42 - 40),
+                                  button(L"导入文件名列表"),
+                                  button(L"效果预览")};
+    for (HWND h : expected) ASSERT_NE(h, nullptr);
+    SetForegroundWindow(main_);
+    postClick(tree_, POINT{2, 2});
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == tree_; }));
+    std::vector<HWND> seen;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        HWND before = focusOf(main_);
+        postKey(before, VK_TAB);
+        ASSERT_TRUE(waitFor([&] { return focusOf(main_) != before; })) << "tab " << i;
+        HWND now = focusOf(main_);
+        // The filter's focus is the edit inside its drop-down.
+        seen.push_back(GetParent(now) == filter_ ? filter_ : now);
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+
+
+class AttributeTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override { return {{L"a.txt", "1"}}; }
+
+    DWORD attributes() const { return GetFileAttributesW((fixture_ + L"\\a.txt").c_str()); }
+    FILETIME lastWrite() const {
+        WIN32_FILE_ATTRIBUTE_DATA d{};
+        GetFileAttributesExW((fixture_ + L"\\a.txt").c_str(), GetFileExInfoStandard, &d);
+        return d.ftLastWriteTime;
+    }
+};
+
+// Regression: a preview of 属性修改 set the attributes and times at once,
+// without the question an apply asks.
+TEST_F(AttributeTest, PreviewChangesNothingOnDiskAndApplyDoes) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    ASSERT_TRUE(list().select(0));
+    ASSERT_TRUE(click(button(L"属性修改")));
+    // From the start state (设置属性 and 只读 ticked): hidden instead of
+    // read-only, and the modification time at the date box's day, 12:00:00.
+    ASSERT_TRUE(click(button(L"只读")));
+    ASSERT_TRUE(click(button(L"隐藏")));
+    ASSERT_TRUE(click(button(L"设置修改时间")));
+    const DWORD before = attributes();
+    const FILETIME written = lastWrite();
+
+    ASSERT_TRUE(click(button(L"效果预览")));
+    EXPECT_TRUE(waitFor([&] { return part(2).rfind(L"预览: 应用将为 1 个设置属性 隐藏, 修改时间 ", 0) == 0; }))
+        << testing::PrintToString(part(2));
+    EXPECT_EQ(messageBox(program_->pid()).box, nullptr) << "a preview asks nothing";
+    EXPECT_EQ(attributes(), before);
+    const FILETIME previewed = lastWrite();
+    EXPECT_EQ(CompareFileTime(&written, &previewed), 0);
+
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
+    ASSERT_TRUE(answer(box, IDYES));
+    EXPECT_TRUE(waitFor([&] { return (attributes() & FILE_ATTRIBUTE_HIDDEN) != 0; }));
+    EXPECT_EQ(attributes() & FILE_ATTRIBUTE_READONLY, 0u);
+    // 12:00:00 China time is 04:00:00 UTC.
+    FILETIME now = lastWrite();
+    SYSTEMTIME utc{};
+    ASSERT_TRUE(FileTimeToSystemTime(&now, &utc));
+    EXPECT_EQ(utc.wHour * 3600 + utc.wMinute * 60 + utc.wSecond, 4 * 3600);
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"属性修改: 完成 1 个"; })) << testing::PrintToString(part(2));
+    EXPECT_FALSE(exists(record())) << "a run that renames nothing keeps no record";
+}
+
 // The two time boxes of the attribute page take keys one digit at a time.
 TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
     struct Box {
@@ -408,11 +734,6 @@ TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
     }
 }
 
-}  // namespace
-}  // namespace vel::e2e
-
-namespace vel::e2e {
-namespace {
 
 // An apply long enough to be watched: a few thousand files.
 class LongApplyTest : public VellorinTest {

@@ -132,21 +132,80 @@ TEST(ListFolder, TreePathGivesTheCurrentFolderWithOneSeparator) {
     });
 }
 
-TEST(ListFolder, EmptyOrMissingFolderShowsZeroAndLeavesTheCounter) {
+// Every listing leaves no row selected, and part 1 says so when there was a
+// selection to lose (before, it kept the old count). A folder that
+// cannot be listed is said in part 2: a gone one leaves the tree for its
+// nearest existing ancestor, which is listed instead; one whose name GBK
+// cannot spell (the tree writes "?" for the character) lists nothing.
+TEST(ListFolder, EmptyGoneOrUnspellableFolder) {
+    struct Case {
+        const char* tree;
+        const char* treeAfter;
+        const char* folder;  // the current folder afterwards
+        size_t rows;
+        const char* said;    // part 2
+    } cases[] = {
+        {"C:\\d\\empty", "C:\\d\\empty", "C:\\d\\empty\\", 0, "信息"},
+        {"C:\\d\\gone\\deeper", "C:\\d", "C:\\d\\", 7, "文件夹已不存在:C:\\d\\gone\\deeper"},
+        {"C:\\d\\?", "C:\\d\\?", "", 0, "文件夹名含有GBK不能表示的字符,无法列出:C:\\d\\?"},
+        {"C:\\d\\運?x", "C:\\d\\運?x", "", 0, "文件夹名含有GBK不能表示的字符,无法列出:C:\\d\\運?x"},
+    };
+    for (const Case& c : cases) {
+        MemoryFiles files;
+        addFixture(files, kFolder);
+        files.addFolder("C:\\d\\empty");
+        withProgram(files, [&](Runtime& rt) {
+            listTree(rt, kFolder, "所有文件");
+            EXPECT_EQ(part(rt, 1), "选中文件数") << "no selection yet: the start-up text stays";
+            rt.selectRows({0, 1});
+            ASSERT_EQ(part(rt, 1), "被选择数:2");
+            listTree(rt, c.tree, "文件文件夹");
+            EXPECT_EQ(rt.control(kMainWindow, kTree).treePath, c.treeAfter) << c.tree;
+            EXPECT_EQ(vel::filelist::currentFolder(), c.folder) << c.tree;
+            EXPECT_EQ(list(rt).rows.size(), c.rows) << c.tree;
+            EXPECT_EQ(part(rt, 0), "总文件数:" + std::to_string(c.rows)) << c.tree;
+            EXPECT_EQ(part(rt, 1), "被选择数:0") << c.tree;
+            EXPECT_EQ(part(rt, 2), c.said) << c.tree;
+            EXPECT_TRUE(rt.shown().empty()) << c.tree;
+        });
+    }
+}
+
+// "?" stands alone only for a character GBK cannot spell; as the trail byte
+// of a character it is part of that character.
+TEST(ListFolder, OnlyALoneQuestionMarkIsUnspellable) {
+    EXPECT_TRUE(filelist::spellsEveryCharacter("C:\\運\\a"));
+    EXPECT_TRUE(filelist::spellsEveryCharacter("C:\\\x81?"));  // lead 81, trail 3F
+    EXPECT_FALSE(filelist::spellsEveryCharacter("C:\\a?"));
+    EXPECT_FALSE(filelist::spellsEveryCharacter("?"));
+}
+
+// F5 and the refresh button read the tree again before listing: a chosen
+// folder gone since gives way to its parent, and that is said.
+TEST(ListFolder, RefreshReadsTheTreeAgain) {
     MemoryFiles files;
     addFixture(files, kFolder);
-    files.addFolder("C:\\empty");
-    withProgram(files, [](Runtime& rt) {
-        for (const char* folder : {"C:\\empty", "C:\\missing"}) {
-            listTree(rt, kFolder, "所有文件");
-            rt.selectRows({0, 1});
-            rt.control(kMainWindow, kStatus).parts.at(1) = "被选择数:2";
-            listTree(rt, folder, "文件文件夹");
-            EXPECT_TRUE(list(rt).rows.empty()) << folder;
-            EXPECT_EQ(part(rt, 0), "总文件数:0") << folder;
-            EXPECT_EQ(part(rt, 1), "被选择数:2") << folder;
-            EXPECT_TRUE(rt.shown().empty()) << folder;
-        }
+    files.addFolder("C:\\d\\sub");
+    files.addFile("C:\\d\\sub\\in.txt");
+    withProgram(files, [&](Runtime& rt) {
+        ControlState& tree = rt.control(kMainWindow, kTree);
+        rt.pickFolder("C:\\d\\sub");
+        rt.selectRows({0});
+        rt.chooseMenu(kMainWindow, "刷新");
+        EXPECT_EQ(tree.treeRereads, 1);
+        EXPECT_EQ(tree.treePath, "C:\\d\\sub") << "still there";
+        EXPECT_EQ(list(rt).rows.size(), 1u);
+        EXPECT_EQ(part(rt, 1), "被选择数:0");
+        EXPECT_EQ(part(rt, 2), "信息");
+
+        ASSERT_TRUE(files.remove("C:\\d\\sub\\in.txt"));
+        ASSERT_TRUE(files.rename("C:\\d\\sub", "C:\\d\\renamed"));
+        rt.click(kMainWindow, "按钮5");
+        EXPECT_EQ(tree.treeRereads, 2);
+        EXPECT_EQ(tree.treePath, "C:\\d");
+        EXPECT_EQ(vel::filelist::currentFolder(), "C:\\d\\");
+        EXPECT_EQ(list(rt).rows.size(), 4u) << "the files of C:\\d under 所有文件";
+        EXPECT_EQ(part(rt, 2), "文件夹已不存在:C:\\d\\sub");
     });
 }
 

@@ -114,7 +114,7 @@ TEST(Driver, AnotherChangeTypeChosenRunsNoReplace) {
     f.files.addFile("C:\\d\\a.txt");
     f.run([](Runtime& r) {
         prepare(r, {0}, "a", "b");
-        r.click(0, "单选框4");
+        r.click(0, "单选框3");  // 属性修改 renames nothing
         r.click(0, "按钮3");
         EXPECT_EQ(column(r, 1), (Names{""}));
     });

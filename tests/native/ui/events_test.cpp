@@ -10,6 +10,7 @@
 
 #include "image/program.h"
 #include "tests/native/ui/ui_fixture.h"
+#include "ui/window_builder.h"
 
 namespace vel::ui::test {
 namespace {
@@ -316,7 +317,9 @@ TEST(SecondaryWindows, ShownModallyAndClosedByTheirOwnHandlers) {
     }
 }
 
-TEST(ContextMenu, OnlyWithACurrentRow) {
+// A right click off the rows leaves no current row; a row that only kept the
+// focus while the selection went elsewhere is not under the pointer either.
+TEST(ContextMenu, OnlyForARowUnderThePointer) {
     Program p;
     p.run([&](Runtime& rt) {
         auto& list = rt.control(kMain, "超级列表框1");
@@ -325,38 +328,87 @@ TEST(ContextMenu, OnlyWithACurrentRow) {
         EXPECT_TRUE(rt.popups().empty()) << "no current row, no menu";
         list.currentRow = 1;
         rt.fire(kMain, "超级列表框1", kEvRightClicked);
+        EXPECT_TRUE(rt.popups().empty()) << "current but not selected: not pointed at";
+        rt.selectRows({1});
+        rt.fire(kMain, "超级列表框1", kEvRightClicked);
         EXPECT_EQ(rt.popups(), std::vector<uint32_t>{menuId("编辑(&E)")});
     });
 }
 
-TEST(EditMenu, OpenAndRenameWithoutACurrentRowTouchNothing) {
-    Program p;
-    p.files.addFolder("C:\\d");
-    p.files.addFile("C:\\d\\a.txt", "x");
-    p.run([&](Runtime& rt) {
-        rt.pickFolder("C:\\d\\");
-        rt.chooseMenu(kMain, "打开");
-        rt.chooseMenu(kMain, "重命名");
-    });
-    EXPECT_TRUE(p.rt.shellOpened().empty());
-    EXPECT_EQ(p.main("超级列表框1").editingRow, -1);
-    EXPECT_EQ(p.files.list("C:\\d"), std::vector<std::string>{"C:\\d\\a.txt"});
-    EXPECT_TRUE(p.rt.errors().empty());
+TEST(EditMenu, OpenAndRenameWithoutARowPointedAtTouchNothing) {
+    for (bool focusKept : {false, true}) {
+        Program p;
+        p.files.addFolder("C:\\d");
+        p.files.addFile("C:\\d\\a.txt", "x");
+        p.run([&](Runtime& rt) {
+            rt.pickFolder("C:\\d\\");
+            auto& list = rt.control(kMain, "超级列表框1");
+            if (focusKept) list.currentRow = 0;
+            rt.chooseMenu(kMain, "打开");
+            rt.chooseMenu(kMain, "重命名");
+        });
+        EXPECT_TRUE(p.rt.shellOpened().empty()) << focusKept;
+        EXPECT_EQ(p.main("超级列表框1").editingRow, -1) << focusKept;
+        EXPECT_EQ(p.files.list("C:\\d"), std::vector<std::string>{"C:\\d\\a.txt"}) << focusKept;
+        EXPECT_TRUE(p.rt.errors().empty()) << focusKept;
+    }
 }
 
-TEST(EditMenu, OpenAndRenameActOnTheCurrentRow) {
+TEST(EditMenu, OpenAndRenameActOnTheRowPointedAt) {
     Program p;
     p.files.addFile("C:\\d\\a.txt");
     p.files.addFile("C:\\d\\说明.txt");
     p.run([&](Runtime& rt) {
         rt.pickFolder("C:\\d\\");
         auto& list = rt.control(kMain, "超级列表框1");
-        list.currentRow = 1;
+        rt.selectRows({1});
         rt.chooseMenu(kMain, "打开");
         rt.chooseMenu(kMain, "重命名");
     });
     EXPECT_EQ(p.rt.shellOpened(), std::vector<std::string>{"C:\\d\\说明.txt"});
     EXPECT_EQ(p.main("超级列表框1").editingRow, 1);
+    EXPECT_EQ(p.main("状态条1").parts.at(2), "信息") << "opened: nothing to say";
+}
+
+// The shell's refusal is said in part 2 with the system's words.
+TEST(EditMenu, OpenThatFailsSaysWhy) {
+    Program p;
+    p.files.addFile("C:\\d\\gone.txt");
+    p.run([&](Runtime& rt) {
+        rt.pickFolder("C:\\d\\");
+        p.files.remove("C:\\d\\gone.txt");
+        rt.selectRows({0});
+        rt.chooseMenu(kMain, "打开");
+    });
+    EXPECT_EQ(p.rt.shellOpened(), std::vector<std::string>{"C:\\d\\gone.txt"});
+    EXPECT_EQ(p.main("状态条1").parts.at(2), "无法打开gone.txt:系统找不到指定的文件。");
+    EXPECT_TRUE(p.rt.shown().empty());
+}
+
+// Folder rows renamed by an apply, or back by an undo, are sub-folders of the
+// tree's chosen node: both read the tree again before listing.
+TEST(ApplyAndUndo, ReadTheTreeAgain) {
+    Program p;
+    p.files.addFolder("C:\\d");
+    p.files.addFolder("C:\\d\\old");
+    p.files.addFolder("C:\\Vellorin");  // the record lies beside the program
+    p.run([&](Runtime& rt) {
+        rt.chooseItem(kMain, "组合框1", 0);  // "文件文件夹"
+        rt.pickFolder("C:\\d");
+        rt.selectRows({0});
+        rt.typeText(kMain, "编辑框1", "old");
+        rt.typeText(kMain, "编辑框2", "new");
+        auto& tree = rt.control(kMain, "目录树1");
+        rt.click(kMain, "按钮4");
+        EXPECT_EQ(tree.treeRereads, 1) << "after the apply";
+        EXPECT_EQ(p.files.list("C:\\d"), std::vector<std::string>{"C:\\d\\new"});
+        EXPECT_EQ(rt.control(kMain, "状态条1").parts.at(1), "被选择数:1") << "the row selected again";
+        rt.click(kMain, "按钮6");
+        EXPECT_EQ(tree.treeRereads, 2) << "after the undo";
+        EXPECT_EQ(p.files.list("C:\\d"), std::vector<std::string>{"C:\\d\\old"});
+        EXPECT_EQ(rt.control(kMain, "状态条1").parts.at(1), "被选择数:0");
+    });
+    EXPECT_TRUE(p.rt.errors().empty());
 }
 
 TEST(FileMenu, ExitEndsTheProgramWithCodeZeroAtOnce) {
@@ -438,6 +490,35 @@ TEST(Skin, WithoutSkinLibraryTheProgramStartsSilently) {
     EXPECT_TRUE(p.rt.shown().empty());
     EXPECT_TRUE(p.rt.window(kMain).visible);
     EXPECT_TRUE(p.main("单选框1").checked) << "start-up went on past the skin";
+}
+
+}  // namespace
+}  // namespace vel::ui::test
+
+namespace vel::ui::test {
+namespace {
+
+// Regression: an unknown name meant the window itself, so a misspelled name
+// could hide or disable the main window without a word.
+TEST(Names, AnUnknownControlNameIsARuntimeErrorNamingIt) {
+    Program p;
+    EXPECT_EQ(p.run([](headless::Runtime&) { mainForm().setVisible("按钮99", false); }), -1);
+    EXPECT_EQ(p.rt.errors(), std::vector<int32_t>{kErrUnknownName});
+    EXPECT_EQ(p.rt.errorDetails(), std::vector<std::string>{"按钮99"});
+    EXPECT_TRUE(p.rt.window(kMain).visible);
+}
+
+TEST(Names, AControlInAContainerNoWindowDefinesStopsTheProgram) {
+    WindowBuilder b(99, "x", {0, 0, 100, 100}, 0x16019000, 0x26019000);
+    b.control("按钮1", kButton, {0, 0, 10, 10}, "分组框9");
+    b.finish();
+    Program p;
+    bool ran = false;
+    EXPECT_EQ(p.run([&](headless::Runtime&) { ran = true; }), -1);
+    unknownContainers().clear();  // the other tests' programs must run
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(p.rt.errors(), std::vector<int32_t>{kErrUnknownName});
+    EXPECT_EQ(p.rt.errorDetails(), std::vector<std::string>{"分组框9"});
 }
 
 }  // namespace

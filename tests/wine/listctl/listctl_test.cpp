@@ -290,6 +290,8 @@ TEST_F(ListControls, MouseAndKeysSelectAsAMultipleSelectionList) {
         {"home", Act::Key, VK_HOME, 0, {0}, 0},
         {"shift-end", Act::Key, VK_END, MK_SHIFT, {0, 1, 2, 3, 4, 5, 6, 7}, 7},
         {"double click 2", Act::DoubleClick, 2, 0, {2}, 2},
+        // The press before the double click toggles; the double click must not again.
+        {"ctrl-double-click 5 toggles once", Act::DoubleClick, 5, MK_CONTROL, {2, 5}, 5},
     };
     fillRows(8);
     pump();
@@ -302,7 +304,7 @@ TEST_F(ListControls, MouseAndKeysSelectAsAMultipleSelectionList) {
         if (s.act == Act::Click)
             clickRow(s.what, s.keys);
         else if (s.act == Act::DoubleClick)
-            doubleClickRow(s.what);
+            doubleClickRow(s.what, s.keys);
         else if (s.act == Act::ClickBelowRows)
             clickBelowRows();
         else
@@ -329,6 +331,13 @@ TEST_F(ListControls, RightClickKeepsASelectionItLandsInAndIsReported) {
     EXPECT_EQ("{0}", rowsText(list().selectedRows()));
     EXPECT_EQ(0, list().currentRow());
     EXPECT_EQ(2, events().rightClicked);
+
+    // Off the rows the pointer is on no row: none is current, so the program
+    // offers no menu for the row that had the focus.
+    rightClickBelowRows();
+    EXPECT_EQ("{}", rowsText(list().selectedRows()));
+    EXPECT_EQ(-1, list().currentRow());
+    EXPECT_EQ(3, events().rightClicked);
 }
 
 // ---- in-place editing ------------------------------------------------------------------------
@@ -472,6 +481,75 @@ TEST_F(ListControls, TreeSetPathSelectsTheFolderAndReportsTheChange) {
 
     RemoveDirectoryW(later.c_str());
     RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(base.c_str());
+}
+
+// Re-reading follows the disk along the chosen path: folders made appear,
+// folders removed or renamed leave; the chosen folder stays chosen, or gives
+// way to its parent when it is gone, without a folder-changed event (the
+// program asked, and lists afterwards).
+TEST_F(ListControls, TreeRereadFollowsTheDisk) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring base = std::wstring(temp) + L"vel_reread_" + std::to_wstring(GetCurrentProcessId());
+    auto at = [&](const wchar_t* name) { return base + L"\\" + name; };
+    CreateDirectoryW(base.c_str(), nullptr);
+    for (const wchar_t* name : {L"乙", L"甲", L"丙"}) CreateDirectoryW(at(name).c_str(), nullptr);
+
+    ASSERT_TRUE(setTreePath(gbk(base)));
+    using Names = std::vector<std::wstring>;
+    auto sortedChildren = [] {
+        Names n = selectedTreeChildren();
+        Names s = n;
+        std::sort(s.begin(), s.end(), [](const std::wstring& a, const std::wstring& b) {
+            return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_LESS_THAN;
+        });
+        EXPECT_EQ(n, s) << "children in name order";
+        return n;
+    };
+    Names first = sortedChildren();
+    ASSERT_EQ(3u, first.size());
+
+    // Closed and opened again by the user, the node reads the disk afresh.
+    HWND tree = FindWindowExW(GetParent(listWindow()), nullptr, WC_TREEVIEWW, nullptr);
+    auto chosen = reinterpret_cast<LPARAM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, chosen);
+    CreateDirectoryW(at(L"己").c_str(), nullptr);
+    SendMessageW(tree, WM_KEYDOWN, VK_ADD, 1);
+    pump();
+    Names reopened = sortedChildren();
+    EXPECT_EQ(4u, reopened.size());
+    EXPECT_NE(std::find(reopened.begin(), reopened.end(), L"己"), reopened.end());
+    RemoveDirectoryW(at(L"己").c_str());
+
+    CreateDirectoryW(at(L"丁").c_str(), nullptr);
+    MoveFileW(at(L"乙").c_str(), at(L"戊").c_str());
+    RemoveDirectoryW(at(L"丙").c_str());
+    events() = Events{};
+    EXPECT_FALSE(rereadTree()) << "the chosen folder is still there";
+    Names now = sortedChildren();
+    std::sort(now.begin(), now.end());
+    Names want = {L"丁", L"戊", L"甲"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, now);
+    EXPECT_EQ(0, events().treeChanged);
+
+    ASSERT_TRUE(setTreePath(gbk(at(L"甲"))));
+    RemoveDirectoryW(at(L"甲").c_str());
+    events() = Events{};
+    EXPECT_TRUE(rereadTree()) << "the chosen folder is gone";
+    EXPECT_EQ(wide(treePath()).size(), base.size());
+    EXPECT_EQ(0, CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wide(treePath()).c_str(), -1, base.c_str(), -1) -
+                     CSTR_EQUAL)
+        << treePath();
+    EXPECT_EQ(0, events().treeChanged) << "the program asked: no event";
+    now = selectedTreeChildren();
+    std::sort(now.begin(), now.end());
+    want = {L"丁", L"戊"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, now);
+
+    for (const wchar_t* name : {L"丁", L"戊"}) RemoveDirectoryW(at(name).c_str());
     RemoveDirectoryW(base.c_str());
 }
 

@@ -147,6 +147,29 @@ bool setTreePath(const std::string& path) {
     return asBool(slots().libraryCommand(kLibDirTree, kTreeSetPath, 2, args));
 }
 std::string treePath() { return rt::treePath(Form(testWindow()).ctl("目录树1")); }
+bool rereadTree() { return rt::rereadTree(Form(testWindow()).ctl("目录树1")); }
+
+std::vector<std::wstring> selectedTreeChildren() {
+    HWND tree = child(WC_TREEVIEWW);
+    std::vector<std::wstring> names;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return names;
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    auto next = [&](UINT how, HTREEITEM from) {
+        return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
+    };
+    for (HTREEITEM c = next(TVGN_CHILD, item); c; c = next(TVGN_NEXT, c)) {
+        wchar_t label[MAX_PATH] = L"";
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT | TVIF_HANDLE;
+        tv.hItem = c;
+        tv.pszText = label;
+        tv.cchTextMax = MAX_PATH;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+        names.push_back(label);
+    }
+    return names;
+}
 
 std::wstring selectedTreeLabel() {
     HWND tree = child(WC_TREEVIEWW);
@@ -173,11 +196,13 @@ void pump() {
 
 void clickRow(int row, WPARAM keys) { click(rowPoint(row), keys); }
 
-void doubleClickRow(int row) {
+void doubleClickRow(int row, WPARAM keys) {
     LPARAM at = rowPoint(row);
-    click(at, 0);
-    SendMessageW(listWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    SendMessageW(listWindow(), WM_LBUTTONUP, 0, at);
+    click(at, keys);
+    setKeys(keys);
+    SendMessageW(listWindow(), WM_LBUTTONDBLCLK, keys | MK_LBUTTON, at);
+    SendMessageW(listWindow(), WM_LBUTTONUP, keys, at);
+    setKeys(0);
     pump();
 }
 
@@ -185,6 +210,15 @@ void clickBelowRows() {
     RECT client;
     GetClientRect(listWindow(), &client);
     click(MAKELPARAM(20, client.bottom - 4), 0);
+}
+
+void rightClickBelowRows() {
+    RECT client;
+    GetClientRect(listWindow(), &client);
+    LPARAM at = MAKELPARAM(20, client.bottom - 4);
+    PostMessageW(listWindow(), WM_RBUTTONUP, 0, at);
+    SendMessageW(listWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+    pump();
 }
 
 void rightClickRow(int row) {

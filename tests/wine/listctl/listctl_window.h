@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "image/facade.h"
 
@@ -27,6 +28,9 @@ ReportList list();
 StatusBar status();
 bool setTreePath(const std::string& path);
 std::string treePath();
+bool rereadTree();
+// The labels of the selected folder's children, in the tree's order.
+std::vector<std::wstring> selectedTreeChildren();
 // The text the tree shows for its selected folder.
 std::wstring selectedTreeLabel();
 
@@ -37,8 +41,9 @@ void pump();
 
 // The user's mouse and keys; `keys` holds MK_SHIFT and MK_CONTROL.
 void clickRow(int row, WPARAM keys);
-void doubleClickRow(int row);
+void doubleClickRow(int row, WPARAM keys = 0);
 void clickBelowRows();
+void rightClickBelowRows();
 void rightClickRow(int row);
 void pressKey(int vk, WPARAM keys);
 

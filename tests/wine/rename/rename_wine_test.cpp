@@ -137,6 +137,16 @@ TEST(RenameWine, NothingLeavesTheFolderAndNothingIsLost) {
     }
 }
 
+// Lists `folder`, selects every row and applies 替换字符 of `find` by `with`.
+void applyToEveryRow(Runtime& r, const std::string& folder, const std::string& find, const std::string& with) {
+    r.pickFolder(folder);
+    r.click(0, "按钮1");
+    r.typeText(0, "编辑框1", find);
+    r.typeText(0, "编辑框2", with);
+    r.answerNext(vel::kIdYes);
+    r.click(0, "按钮4");
+}
+
 // Regression: Wine reports a rename that only changes letter case as done and
 // leaves the name as it was.
 TEST(RenameWine, ChangesOfCaseAloneHappenOnDisk) {
@@ -144,12 +154,7 @@ TEST(RenameWine, ChangesOfCaseAloneHappenOnDisk) {
     s.file(s.folder() + "Case.txt");
     s.file(s.folder() + "edit.txt");
     s.run([&s](Runtime& r) {
-        r.pickFolder(s.folder());
-        r.click(0, "按钮1");
-        r.typeText(0, "编辑框1", "Case");
-        r.typeText(0, "编辑框2", "CASE");
-        r.answerNext(vel::kIdYes);
-        r.click(0, "按钮4");
+        applyToEveryRow(r, s.folder(), "Case", "CASE");
         EXPECT_EQ(s.names(), (Names{"CASE.txt", "edit.txt"}));
         EXPECT_EQ(s.read(s.recordPath()), s.folder() + "\r\nCase.txt=CASE.txt\r\n");
         const auto& rows = r.control(0, "超级列表框1").rows;
@@ -168,12 +173,7 @@ TEST(RenameWine, ARecordThatCannotBeReplacedMakesTheApplySayItCannotBeUndone) {
     s.file(s.folder() + "a.txt");
     CreateDirectoryW(widen(s.recordPath()).c_str(), nullptr);
     s.run([&s](Runtime& r) {
-        r.pickFolder(s.folder());
-        r.click(0, "按钮1");
-        r.typeText(0, "编辑框1", "a");
-        r.typeText(0, "编辑框2", "x");
-        r.answerNext(vel::kIdYes);
-        r.click(0, "按钮4");
+        applyToEveryRow(r, s.folder(), "a", "x");
         EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个; 更名记录无法写入, 本次改名不能撤消");
         r.click(0, "按钮6");
         ASSERT_EQ(r.shown().size(), 2u);

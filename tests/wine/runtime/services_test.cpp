@@ -125,6 +125,16 @@ TEST_F(Services, FileCommandsUseRealWindowsRules) {
     EXPECT_FALSE(rt::fileExists(dir / "二.txt"));
 }
 
+// A failed open used to say nothing: the program now gets the system's own
+// words for it, and no box of the shell's shows.
+TEST_F(Services, ShellOpenThatFailsGivesTheSystemsReason) {
+    ScratchFolder dir;
+    std::string reason = rt::shellOpen(dir / "不存在.txt");
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line for the status bar";
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(Services, RunFolderIsTheExecutablesFolderWithoutASeparator) {
     std::string folder = rt::runFolder();
     ASSERT_FALSE(folder.empty());

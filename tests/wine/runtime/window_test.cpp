@@ -60,6 +60,8 @@ struct Record {
     std::string comboTextSeen;
     int outsideFocused = 0;
     bool ownerDisabledInModal = false, ownerEnabledAfterModal = false;
+    int created = 0;
+    bool visibleWhenCreated = true;
 } g;
 
 void remember(const EventArgs& a) { g.lastArgs.assign(a.v, a.v + a.count); }
@@ -99,6 +101,14 @@ bool onModalCreated(const EventArgs&) {
     g.ownerDisabledInModal = !IsWindowEnabled(testWindow().hwnd());
     // The window cannot close itself while it is being created: a timer does it.
     findWindow(kModalWindow)->writeProperty(kModalTimer, kPropText, integer(10));
+    return true;
+}
+// As the program's own created handler does: the window shows itself.
+bool onTestCreated(const EventArgs&) {
+    ++g.created;
+    HWND h = findWindow(kTestWindow)->hwnd();
+    g.visibleWhenCreated = IsWindowVisible(h) != 0;
+    findWindow(kTestWindow)->writeProperty(kTestWindow, kPropVisible, logical(true));
     return true;
 }
 bool onModalTick(const EventArgs&) {
@@ -190,9 +200,10 @@ std::vector<ControlDef> makeControls() {
 
 const WindowDef& testDef() {
     static std::vector<ControlDef> controls = makeControls();
+    static const EventBinding created[] = {{kEvCreated, onTestCreated}};
     static WindowDef def{
         kTestWindow, 0x19010001, "测试窗口", 50, 50, 420, 320, controls.data(), static_cast<int32_t>(controls.size()),
-        nullptr,     0};
+        created,     1};
     return def;
 }
 
@@ -389,6 +400,20 @@ TEST_F(Windows, PropertiesReadBackWhatWasWritten) {
     EXPECT_EQ(takeText(caption), "测试窗口");
 }
 
+TEST_F(Windows, ADropDownListIsEmptiedAndFilledAgain) {
+    Form form(testDef());
+    HWND combo = h(kCombo);
+    form.clearItems("组合框1");
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(form.comboText("组合框1"), "") << "the list's text goes with it";
+    for (const char* item : {"1", "01", "序号"}) form.addItem("组合框1", item);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+    form.setCurrentItem("组合框1", 2);
+    EXPECT_EQ(form.comboText("组合框1"), "序号") << "appended at the end, in order";
+    form.setCurrentItem("组合框1", 0);
+    EXPECT_EQ(form.comboText("组合框1"), "1");
+}
+
 TEST_F(Windows, EditSelectionCountsGbkBytes) {
     Form form(testDef());
     form.setText("编辑框", "我们ab");
@@ -577,6 +602,31 @@ TEST_F(Windows, TheMenuBarAndItsShortcutKey) {
     runLoop();
     EXPECT_EQ(g.refreshes, 1);
     EXPECT_EQ(findWindow(kTestWindow), nullptr);
+}
+
+// So that what the created event sets up first (the skin) is in place when the
+// window appears.
+TEST_F(Windows, ALoadedWindowStaysHiddenUntilItsCreatedEventShowsIt) {
+    EXPECT_EQ(g.created, 1);
+    EXPECT_FALSE(g.visibleWhenCreated);
+    EXPECT_TRUE(IsWindowVisible(window->hwnd()));
+}
+
+TEST_F(Windows, APumpDuringALongRunPaintsButStartsNothing) {
+    PostMessageW(h(kButtonId), BM_CLICK, 0, 0);
+    PostMessageW(h(kEdit), WM_KEYDOWN, 'B', 0);
+    PostMessageW(h(kEdit), WM_CHAR, 'B', 0);
+    PostMessageW(window->hwnd(), WM_CLOSE, 0, 0);
+    InvalidateRect(window->hwnd(), nullptr, TRUE);
+    pumpMessages();
+    EXPECT_EQ(g.buttonClicks, 0);
+    EXPECT_EQ(g.changes, 0);
+    EXPECT_NE(findWindow(kTestWindow), nullptr);
+    RECT dirty;
+    EXPECT_FALSE(GetUpdateRect(window->hwnd(), &dirty, FALSE)) << "painted";
+    // Nothing waits to run afterwards either.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
 }
 
 TEST_F(Windows, ClosingTheMainWindowEndsTheMessageLoop) {

@@ -1,0 +1,22 @@
+// The import window: a text file of new names, one per line, copied into the
+// main file list's new-name column by position.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vel::nameimport {
+
+// The lines of a name list: split at every CR LF, empty lines kept; the empty
+// remainder after a final CR LF is no line, so the empty text has none. A
+// bare LF or CR is part of its line.
+std::vector<std::string> splitLines(const std::string& text);
+
+// "列表中新文件名数目：" and the number of lines, empty ones included.
+std::string countLabel(size_t lines);
+
+void fillList();  // the import window was created: ask for the file, list it
+void accept();    // "确定": write the lines into the file list, close
+void forget();    // the end of the program: releases the imported lines
+
+}  // namespace vel::nameimport

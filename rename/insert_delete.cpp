@@ -1,0 +1,36 @@
+// 插入/删除: a text inserted at a byte position, or bytes deleted from one.
+#include <algorithm>
+
+#include "rename/rules.h"
+
+namespace vel::rename {
+
+std::string insertDeleteName(const InsertDeleteOptions& options, const std::string& oldName) {
+    const int64_t length = static_cast<int64_t>(oldName.size());
+    if (options.insert) {
+        int64_t at = std::clamp<int64_t>(options.position, 1, length + 1) - 1;
+        return oldName.substr(0, at) + options.text + oldName.substr(at);
+    }
+    // Bytes position .. position + count - 1, those of them that exist.
+    int64_t first = std::max<int64_t>(options.position, 1);
+    int64_t last = std::min<int64_t>(static_cast<int64_t>(options.position) + options.count - 1, length);
+    if (options.count < 1 || first > last) return oldName;
+    return oldName.substr(0, first - 1) + oldName.substr(last);
+}
+
+Rule readInsertDelete(const Form& main) {
+    InsertDeleteOptions options;
+    options.insert = main.checked("单选框15");
+    if (options.insert) {
+        options.position = boxNumber(main.text("编辑框7"));
+        options.text = main.text("编辑框9");
+    } else {
+        options.position = boxNumber(main.text("编辑框8"));
+        options.count = boxNumber(main.text("编辑框10"));
+    }
+    return [options](const std::string& oldName, const std::string&, int32_t) {
+        return RowName{insertDeleteName(options, oldName), {}};
+    };
+}
+
+}  // namespace vel::rename
