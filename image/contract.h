@@ -201,11 +201,19 @@ enum NetCommand : uint32_t {
     kNetConnect = 1,  // (host, port int, user, password, timeout ms|omitted) -> logical
     kNetSend = 2,     // (subject, body, to, cc|omitted, bcc|omitted, from, attachments|omitted) -> text
 };
+// The two tag reads fill a record the caller gives as the address of an
+// array of text addresses, kTagV1Fields or kTagV2Fields long: every field
+// gets a fresh text (empty when the tag has none), which the caller releases.
+// Field 0 is the title, field 1 the artist.
 enum Mp3Command : uint32_t {
-    kMp3Title = 1,    // (path) -> text
-    kMp3Artist = 2,   // (path) -> text
-    kMp3Play = 3,     // (path) -> logical
+    kMp3ReadV1 = 1,   // (path, record address) -> logical: the file ends in a version 1 tag
+    kMp3ReadV2 = 2,   // (path, record address) -> logical: the file starts with a version 2 tag
+    // (path) -> logical: playback started. It plays once, in the background,
+    // after closing any earlier playback; it never waits for the sound.
+    kMp3Play = 3,
 };
+constexpr int kTagV1Fields = 7;
+constexpr int kTagV2Fields = 12;
 
 // ---- auxiliary service (slot 12) sub-codes ----------------------------------
 

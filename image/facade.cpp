@@ -202,6 +202,20 @@ std::string mailSend(const std::string& subject, const std::string& body, const 
                          {text(subject), text(body), text(to), omitted(), omitted(), text(from), omitted()}));
 }
 
+namespace {
+std::vector<std::string> readTag(uint32_t command, const std::string& path, int fieldCount) {
+    std::vector<char*> record(static_cast<size_t>(fieldCount), nullptr);
+    call(kLibMp3Info, command, {text(path), pointer(record.data())});
+    std::vector<std::string> fields;
+    for (char* field : record) fields.push_back(takeText(Value{reinterpret_cast<uintptr_t>(field), 0, kText}));
+    return fields;
+}
+}  // namespace
+
+std::vector<std::string> readTagV1(const std::string& path) { return readTag(kMp3ReadV1, path, kTagV1Fields); }
+std::vector<std::string> readTagV2(const std::string& path) { return readTag(kMp3ReadV2, path, kTagV2Fields); }
+bool playMp3(const std::string& path) { return asBool(call(kLibMp3Info, kMp3Play, {text(path)})); }
+
 bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result) {
     int32_t status = kExternalOk;
     uint32_t r = g_slots->callExternal(fn, static_cast<uint32_t>(args.size()), args.data(), &status);

@@ -155,6 +155,11 @@ std::string shellOpen(const std::string& path);
 bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password);
 std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
                      const std::string& from);
+// A file's ID3 tag fields, title first and artist second: kTagV1Fields of
+// version 1, kTagV2Fields of version 2; empty texts when there is no tag.
+std::vector<std::string> readTagV1(const std::string& path);
+std::vector<std::string> readTagV2(const std::string& path);
+bool playMp3(const std::string& path);
 
 // Calls declared external function number `fn`; raises the stack error
 // itself. Returns false when the function could not be bound at load.

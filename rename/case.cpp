@@ -78,7 +78,7 @@ RowName caseName(const CaseOptions& options, const std::string& oldName) {
     return row;
 }
 
-Rule readCase(const Form& main) {
+Rule readCase(const Form& main, const std::string&) {
     CaseOptions options{chosen(main, kMainChoices), chosen(main, kExtensionChoices), main.comboText("组合框2")};
     return [options](const std::string& oldName, const std::string&, int32_t) { return caseName(options, oldName); };
 }

@@ -27,21 +27,23 @@ struct Row {
     int32_t index;
     std::string oldName;
     std::string newName;
+    bool skip;  // the rule has no name for it: no rename, no cell
 };
 
 // The controls a run works on and the rule it read from the page. Nothing can
 // change the page while the run holds the thread, so reading it once is the
 // same as reading it for every row.
 struct Run {
-    Run(const ChangeType& changeType, const Form& main)
-        : list(main.ctl(kFileList)), status(main.ctl(kStatusBar)), type(changeType), rule(type.read(main)) {}
+    Run(const ChangeType& changeType, const Form& main, const std::string& folder)
+        : list(main.ctl(kFileList)), status(main.ctl(kStatusBar)), type(changeType), rule(type.read(main, folder)) {}
 
     Row row(int32_t index, int32_t position) const {
-        Row r{index, list.cell(index, kNameColumn), {}};
+        Row r{index, list.cell(index, kNameColumn), {}, false};
         std::string typeText = type.readsType ? list.cell(index, kTypeColumn) : std::string();
         RowName made = rule(r.oldName, typeText, position);
         if (!made.notice.empty()) rt::refuse(made.notice);
         r.newName = std::move(made.name);
+        r.skip = made.skip;
         return r;
     }
 
@@ -119,11 +121,12 @@ void preview(const RunContext& context) {
     if (!rows.empty() && type && type->readAction) {
         StatusBar(main.ctl(kStatusBar)).setText(kInfoPart, actionPreview(type->readAction(main), rows.size()));
     } else if (!rows.empty() && type && type->read) {
-        Run run(*type, main);
+        Run run(*type, main, context.folder);
         RenameSimulation simulation(context.folderNames());
         RunTally tally;
         for (size_t i = 0; i < rows.size(); ++i) {
             Row r = run.row(rows[i], static_cast<int32_t>(i));
+            if (r.skip) continue;
             tally.add(simulation.step(r.oldName, r.newName), r.oldName, r.newName);
             run.list.setCell(r.index, kNewNameColumn, r.newName);
         }
@@ -139,13 +142,17 @@ void apply(const RunContext& context) {
     if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
     if (rows.empty() || !type || !type->read) return;
 
-    Run run(*type, main);
+    Run run(*type, main, context.folder);
     RenameRecord done{context.folder, {}};
     names::NameSet given;  // keys this run gave and that still stand
     RunTally tally;
     RunProgress progress(run.status, "正在改名 ", static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         Row r = run.row(rows[i], static_cast<int32_t>(i));
+        if (r.skip) {
+            progress.step(static_cast<int32_t>(i + 1));
+            continue;
+        }
         RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
         std::string toKey = names::nameKey(r.newName);
         if (outcome == RenameOutcome::Renamed) {

@@ -18,7 +18,7 @@ std::string insertDeleteName(const InsertDeleteOptions& options, const std::stri
     return oldName.substr(0, first - 1) + oldName.substr(last);
 }
 
-Rule readInsertDelete(const Form& main) {
+Rule readInsertDelete(const Form& main, const std::string&) {
     InsertDeleteOptions options;
     options.insert = main.checked("单选框15");
     if (options.insert) {

@@ -20,7 +20,7 @@ namespace vel::rename {
 // A type with neither changes nothing.
 struct ChangeType {
     const char* radio;
-    Rule (*read)(const Form& main);
+    Rule (*read)(const Form& main, const std::string& folder);  // the listed folder
     bool readsType;  // the rule looks at the row's 类型 text
     RowAction (*readAction)(const Form& main) = nullptr;
 };

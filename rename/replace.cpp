@@ -8,7 +8,7 @@ std::string replaceName(const ReplaceOptions& options, const std::string& oldNam
     return gbk::replaceAll(oldName, options.find, options.with);
 }
 
-Rule readReplace(const Form& main) {
+Rule readReplace(const Form& main, const std::string&) {
     ReplaceOptions options{main.text("编辑框1"), main.text("编辑框2")};
     return [options](const std::string& oldName, const std::string&, int32_t) {
         return RowName{replaceName(options, oldName), {}};

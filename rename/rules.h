@@ -16,10 +16,15 @@ namespace vel::rename {
 struct RowName {
     std::string name;
     std::string notice;  // shown (error icon) before the row is renamed; "" for nothing
+    // The rule has no name for the row: it is left out of the run, with no
+    // rename and its 新名称 as it was.
+    bool skip = false;
 };
 
 // From the row's old name (its 原名称), its 类型 text and its position in the
 // run (from 0) to its new name. No window, no file, no state of its own.
+// Each type's reader takes the page and the listed folder (for a type that
+// reads the files themselves) once per run and binds them into its rule.
 using Rule = std::function<RowName(const std::string& oldName, const std::string& type, int32_t position)>;
 
 // A change type that renames nothing acts on each selected row's entry
@@ -42,7 +47,7 @@ struct ReplaceOptions {
     std::string with;
 };
 std::string replaceName(const ReplaceOptions& options, const std::string& oldName);
-Rule readReplace(const Form& main);
+Rule readReplace(const Form& main, const std::string& folder);
 
 // The integer a box holds: optional spaces, an optional sign and decimal
 // digits, nothing else. Anything else, an empty box included, reads as 0;
@@ -64,7 +69,7 @@ std::string lowerCase(const std::string& text);
 // The notice is set when 首字母大写 finds no ASCII letter at the start of the
 // main part; the row is renamed all the same.
 RowName caseName(const CaseOptions& options, const std::string& oldName);
-Rule readCase(const Form& main);
+Rule readCase(const Form& main, const std::string& folder);
 
 // 批量序号: main name + number + "." + the row's 类型. Rows count from 1 by
 // the increment; the counter is 64 bits wide, so no run of 32-bit rows and
@@ -86,7 +91,7 @@ std::string sequenceName(const SequenceOptions& options, const std::string& oldN
 std::string sequenceExample(const std::string& mainName, int32_t increment, int32_t width);
 // The nine styles "1", "01" ... "000000001".
 std::vector<std::string> sequenceStyles();
-Rule readSequence(const Form& main);
+Rule readSequence(const Form& main, const std::string& folder);
 
 // 插入/删除, in bytes of the whole name (one Chinese character counts two),
 // positions from 1. Positions and counts are clamped to the name: an insert
@@ -100,6 +105,24 @@ struct InsertDeleteOptions {
     int32_t count = 0;  // bytes to delete
 };
 std::string insertDeleteName(const InsertDeleteOptions& options, const std::string& oldName);
-Rule readInsertDelete(const Form& main);
+Rule readInsertDelete(const Form& main, const std::string& folder);
+
+// mp3更名: the name is built from the title and artist of the file's ID3
+// tag. Version 1 is read first; version 2 only when the version 1 title is
+// empty, and then its artist too. A file with no title in either is skipped.
+struct Mp3Tag {
+    std::string title;
+    std::string artist;
+};
+// Reads one version of a file's tag, given the file's path.
+using TagReader = std::function<Mp3Tag(const std::string& path)>;
+Mp3Tag chooseTag(const std::string& path, const TagReader& v1, const TagReader& v2);
+
+struct Mp3Options {
+    int32_t rule = 0;         // 组合框5: 0 标题, 1 歌手-标题, anything else 标题-歌手
+    bool trimSpaces = false;  // 去除空格, applied to the whole name after ".mp3"
+};
+RowName mp3Name(const Mp3Options& options, const Mp3Tag& tag);
+Rule readMp3(const Form& main, const std::string& folder);
 
 }  // namespace vel::rename

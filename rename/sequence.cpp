@@ -61,7 +61,7 @@ std::vector<std::string> sequenceStyles() {
     return styles;
 }
 
-Rule readSequence(const Form& main) {
+Rule readSequence(const Form& main, const std::string&) {
     SequenceOptions options = optionsOf(main, sequenceWidth(main.comboText("组合框4")));
     // The box never keeps a value below 1 past its changed event; the rule
     // does not count on it.

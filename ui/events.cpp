@@ -6,6 +6,7 @@
 
 #include "filelist/filelist.h"
 #include "fileprops/attributes.h"
+#include "fileprops/mp3_play.h"
 #include "fileprops/name_import.h"
 #include "fileprops/record.h"
 #include "image/program.h"
@@ -56,7 +57,7 @@ rename::RunContext runContext() {
         {"单选框3", nullptr, false, fileprops::readAttributeAction},    // 属性修改
         {"单选框4", rename::readSequence, true},                         // 批量序号
         {"单选框5", rename::readInsertDelete, false},                    // 插入/删除
-        {"单选框14", nullptr, false},                                    // mp3更名
+        {"单选框14", rename::readMp3, false},                            // mp3更名
     };
     return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
 }
@@ -130,7 +131,7 @@ bool listEditFinished(const EventArgs& args) {
 }
 
 bool listDoubleClicked(const EventArgs&) {
-    later::playMp3();
+    mp3::playCurrentRow();
     return true;
 }
 

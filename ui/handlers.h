@@ -19,12 +19,6 @@ constexpr uint32_t kSkinFunction = 5;
 extern const char kModifiedTimeBox[];
 extern const char kCreatedTimeBox[];
 
-// Behaviour that other parts of the program bring; bound already so that the
-// windows are complete. Each stays inert until its module lands.
-namespace later {
-void playMp3();                                           // double-click on a row in MP3 mode
-}  // namespace later
-
 namespace on {
 // main window
 bool mainCreated(const EventArgs&);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct Bench {
     std::string folder;  // the folder of N files
     int names = 0;       // what the bare enumeration found, "." and ".." included
     std::string renameFolder;  // kRenameFiles files named a000000.txt ...
+    std::string mp3Folder;     // kMp3Files tagged MP3 files
 };
 
 // Files renamed by the apply and undo measurements, against as many MoveFileA.
@@ -285,6 +287,89 @@ double undoRenames(Bench&) {
     return timed([] { record::undo(); });
 }
 
+// ---- MP3 naming ----------------------------------------------------------------------------
+
+// Tagged songs: a version 2 tag at the start of every one, and a version 1
+// tag at the end of every other one, so that half the rows are named from
+// version 1 and half read both tags.
+constexpr int kMp3Files = 10000;
+
+std::string mp3Name(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%05d.mp3", i);
+    return name;
+}
+
+std::string mp3Bytes(int i) {
+    auto frame = [](const char* id, const std::string& text) {
+        std::string data = '\0' + text;  // encoding 0
+        size_t n = data.size();
+        return std::string(id) + std::string{0, 0, static_cast<char>(n >> 8), static_cast<char>(n)} +
+               std::string(2, '\0') + data;
+    };
+    std::string number = std::to_string(i);
+    std::string body = frame("TIT2", "歌曲" + number) + frame("TPE1", "歌手" + number) +
+                       frame("TALB", "专辑") + std::string(256, '\0');
+    size_t n = body.size();
+    std::string v2 = std::string("ID3\x03\x00\x00", 6) +
+                     std::string{0, 0, static_cast<char>(n >> 7 & 0x7F), static_cast<char>(n & 0x7F)} + body;
+    std::string audio(4096, '\x55');
+    if (i % 2) return v2 + audio;
+    auto field = [](std::string s, size_t width) {
+        s.resize(width, '\0');
+        return s;
+    };
+    return v2 + audio + "TAG" + field("Song " + number, 30) + field("Singer", 30) + field("", 30) +
+           field("2006", 4) + field("", 30) + "\x0C";
+}
+
+void makeMp3Folder(Bench& b) {
+    CreateDirectoryA(b.mp3Folder.c_str(), nullptr);
+    std::string dir = b.mp3Folder + "\\";
+    for (int i = 0; i < kMp3Files; ++i) {
+        std::string path = dir + mp3Name(i);
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        std::string data = mp3Bytes(i);
+        DWORD wrote = 0;
+        WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &wrote, nullptr);
+        CloseHandle(h);
+    }
+}
+
+// The floor for naming: each file opened, its first 10 and last 128 bytes read.
+double bareTagReads(Bench& b) {
+    std::string dir = b.mp3Folder + "\\";
+    return timed([&] {
+        char head[10], tail[128];
+        for (int i = 0; i < kMp3Files; ++i) {
+            HANDLE h = CreateFileA((dir + mp3Name(i)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   0, nullptr);
+            if (h == INVALID_HANDLE_VALUE) continue;
+            DWORD got = 0;
+            ReadFile(h, head, sizeof head, &got, nullptr);
+            SetFilePointer(h, -static_cast<LONG>(sizeof tail), nullptr, FILE_END);
+            ReadFile(h, tail, sizeof tail, &got, nullptr);
+            CloseHandle(h);
+        }
+    });
+}
+
+// "效果预览" of mp3更名 over every file of the MP3 folder.
+double mp3Preview(Bench& b) {
+    pickFolder(b.mp3Folder);
+    filelist::refresh();
+    filelist::selectAll();
+    Form main = mainForm();
+    main.setChecked("单选框1", false);
+    main.setChecked("单选框14", true);
+    double ms = timed([] { ui::on::previewClicked(EventArgs{}); });
+    main.setChecked("单选框14", false);
+    main.setChecked("单选框1", true);
+    return ms;
+}
+
 void makeRenameFolder(Bench& b) {
     CreateDirectoryA(b.renameFolder.c_str(), nullptr);
     std::string dir = b.renameFolder + "\\";
@@ -328,6 +413,8 @@ const Measurement kMeasurements[] = {
     {"movefile_ms", bareMoveFiles, 1},
     {"apply_ms", applyRenames, 1},
     {"undo_ms", undoRenames, 1},
+    {"mp3_read_ms", bareTagReads, 5},
+    {"mp3_preview_ms", mp3Preview, 5},
     {"peak_ws_mb", peakWorkingSet, 1},
 };
 
@@ -351,6 +438,7 @@ const Ratio kRatios[] = {
     {"preview_sequence_vs_list", "preview_sequence_ms", "list_all_ms"},
     {"apply_vs_movefile", "apply_ms", "movefile_ms"},
     {"undo_vs_movefile", "undo_ms", "movefile_ms"},
+    {"mp3_preview_vs_read", "mp3_preview_ms", "mp3_read_ms"},
 };
 
 // Samples by measurement, one per round it ran in.
@@ -362,13 +450,19 @@ size_t indexOf(const char* name) {
     return 0;
 }
 
+// VEL_BENCH_ONLY=prefix runs only the measurements whose names start with it.
+bool chosen(const Measurement& m) {
+    const char* only = std::getenv("VEL_BENCH_ONLY");
+    return !only || std::string(m.name).rfind(only, 0) == 0;
+}
+
 Samples runRounds(Bench& b) {
     Samples samples(std::size(kMeasurements));
     int rounds = 0;
     for (const Measurement& m : kMeasurements) rounds = std::max(rounds, m.passes);
     for (int round = 0; round < rounds; ++round)
         for (size_t i = 0; i < std::size(kMeasurements); ++i)
-            if (kMeasurements[i].passes > round) {
+            if (kMeasurements[i].passes > round && chosen(kMeasurements[i])) {
                 // Every measurement starts from the big folder listed; the
                 // rename ones move to their own folder themselves.
                 pickFolder(b.folder);
@@ -404,12 +498,15 @@ int32_t VEL_CALL benchMain() {
     settle();
     countNames(g_bench.folder + "\\*.*");  // every round finds the folder read once before
     makeRenameFolder(g_bench);
+    makeMp3Folder(g_bench);
     Samples samples = runRounds(g_bench);
     for (size_t i = 0; i < std::size(kMeasurements); ++i)
-        std::printf("%s: %.1f\n", kMeasurements[i].name, median(samples[i]));
+        if (chosen(kMeasurements[i])) std::printf("%s: %.1f\n", kMeasurements[i].name, median(samples[i]));
     std::printf("names: %d\n", g_bench.names);
     std::printf("rows: %d\n", fileList().rowCount());
-    for (const Ratio& r : kRatios) std::printf("%s: %.3f\n", r.name, ratio(samples, r));
+    for (const Ratio& r : kRatios)
+        if (chosen(kMeasurements[indexOf(r.of)]) && chosen(kMeasurements[indexOf(r.to)]))
+            std::printf("%s: %.3f\n", r.name, ratio(samples, r));
     std::fflush(stdout);
     return 0;
 }
@@ -424,6 +521,7 @@ int main(int argc, char** argv) {
     g_bench.folder = argv[1];
     while (!g_bench.folder.empty() && g_bench.folder.back() == '\\') g_bench.folder.pop_back();
     g_bench.renameFolder = g_bench.folder + "_rename";
+    g_bench.mp3Folder = g_bench.folder + "_mp3";
 
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);

@@ -76,7 +76,7 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
         break;
     case kLibCore: return comboCommand(command, a);
     case kLibNet: return mailCommand(command, a);
-    case kLibMp3Info: return {};
+    case kLibMp3Info: return mp3Command(files, command, a.argc, a.v, self.played_);
     default: break;
     }
     fault("library " + std::to_string(library) + " command " + std::to_string(command));

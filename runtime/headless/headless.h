@@ -205,6 +205,7 @@ public:
     int32_t pumps() const { return pumps_; }  // message pumps during long runs
     const std::vector<std::string>& openedUrls() const { return urls_; }
     const std::vector<std::string>& shellOpened() const { return shellOpened_; }
+    const std::vector<std::string>& played() const { return played_; }  // MP3 plays started, by path
     const std::vector<uint32_t>& popups() const { return popups_; }  // menu item ids
     const std::vector<int>& modalsShown() const { return modals_; }  // window indices
     const std::vector<MailConnect>& mailConnects() const { return mailConnects_; }
@@ -239,12 +240,17 @@ private:
     int32_t pumps_ = 0;
     std::vector<std::string> urls_;
     std::vector<std::string> shellOpened_;
+    std::vector<std::string> played_;
     std::vector<uint32_t> popups_;
     std::vector<int> modals_;
     std::vector<MailConnect> mailConnects_;
     std::vector<MailSent> mailsSent_;
     std::string focused_;
 };
+
+// The MP3 library's commands over `files`; plays are added to `plays`.
+Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args,
+                 std::vector<std::string>& plays);
 
 // Files kept in memory, with Windows' rules: names compare without regard to
 // ASCII case (double-byte GBK characters compare exactly), a rename never

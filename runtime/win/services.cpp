@@ -10,6 +10,7 @@
 #include "image/value.h"
 #include "runtime/file_commands.h"
 #include "runtime/win/control.h"
+#include "runtime/win/mp3_win.h"
 #include "runtime/win/net_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"
@@ -65,7 +66,7 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
     if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
     if (library == kLibShell && command == kShellOpen) return newText(shellOpen(textOf(first)));
     if (library == kLibNet) return netCommand(command, argc, args);
-    // MP3 commands are not served yet: they answer false/empty.
+    if (library == kLibMp3Info) return mp3Command(command, argc, args);
     return Value{};
 }
 

@@ -782,5 +782,129 @@ TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
     EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
 }
 
+// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz): music enough for
+// the audio system, which the test runs with a null sound device.
+std::string silence(int frames) {
+    std::string out;
+    for (int i = 0; i < frames; ++i) out += std::string("\xFF\xFB\x90\x44", 4) + std::string(413, '\0');
+    return out;
+}
+
+// A version 1 tag: the fields NUL-padded, no track, genre 255.
+std::string v1Tag(const std::string& title, const std::string& artist) {
+    auto field = [](std::string s, size_t width) {
+        s.resize(width, '\0');
+        return s;
+    };
+    return "TAG" + field(title, 30) + field(artist, 30) + field("", 30) + field("", 4) + field("", 30) + "\xFF";
+}
+
+// A version 2.3 tag of UTF-16 title and artist frames, with padding.
+std::string v23Tag(const std::u16string& title, const std::u16string& artist) {
+    auto frame = [](const char* id, const std::u16string& s) {
+        std::string data = "\x01\xFF\xFE";
+        for (char16_t c : s) data += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        size_t n = data.size();
+        return std::string(id) + std::string{0, 0, static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)} +
+               std::string(2, '\0') + data;
+    };
+    std::string body = frame("TIT2", title) + frame("TPE1", artist) + std::string(32, '\0');
+    size_t n = body.size();
+    return std::string("ID3\x03\x00\x00", 6) +
+           std::string{0, 0, static_cast<char>(n >> 7 & 0x7F), static_cast<char>(n & 0x7F)} + body;
+}
+
+// A folder of songs named by number: tags of version 1, of version 2 only,
+// and none.
+class Mp3Test : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"01.mp3", silence(300) + v1Tag("Song", "Singer")},
+                {L"02.mp3", v23Tag(u"中文歌", u"歌手") + silence(300)},
+                {L"03.mp3", silence(300)}};
+    }
+
+    // A double-click on the row as the mouse makes it: the first press makes
+    // the row current, the second comes as the double-click.
+    bool doubleClick(int row) const {
+        RemoteMemory memory(list_, sizeof(RECT));
+        RECT r{};
+        r.left = LVIR_LABEL;
+        if (!memory.ok() || !memory.write(0, &r, sizeof r)) return false;
+        if (!SendMessageW(list_, LVM_GETITEMRECT, row, memory.at()) || !memory.read(0, &r, sizeof r)) return false;
+        LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            PostMessageW(list_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(list_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    }
+
+    // A file that is playing is held open by the audio system: no one else
+    // may open it alone.
+    bool heldOpen(const std::wstring& name) const {
+        HANDLE h = CreateFileW((fixture_ + L"\\" + name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+        CloseHandle(h);
+        return false;
+    }
+
+    std::vector<std::wstring> previewWith(HWND rule, const std::wstring& item) {
+        EXPECT_TRUE(chooseComboItem(rule, item)) << testing::PrintToString(item);
+        EXPECT_TRUE(click(button(L"效果预览")));
+        return list().column(1);
+    }
+};
+
+TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
+    const std::vector<std::wstring> before = {L"01.mp3", L"02.mp3", L"03.mp3"};
+    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    int song = list().rowOf(L"01.mp3"), v2Only = list().rowOf(L"02.mp3"), untagged = list().rowOf(L"03.mp3");
+
+    // Under another change type a double-click plays nothing.
+    ASSERT_TRUE(doubleClick(song));
+    EXPECT_FALSE(waitFor([&] { return heldOpen(L"01.mp3"); }, 5000)) << "played under 替换字符";
+
+    ASSERT_TRUE(click(findByText(main_, L"Button", L"mp3更名")));
+    EXPECT_TRUE(waitFor([&] { return text(filter_) == L"*.mp3" && list().count() == 3; }));
+    song = list().rowOf(L"01.mp3"), v2Only = list().rowOf(L"02.mp3"), untagged = list().rowOf(L"03.mp3");
+    ASSERT_TRUE(doubleClick(song));
+    EXPECT_TRUE(waitFor([&] { return heldOpen(L"01.mp3"); }, 60000)) << "01.mp3 does not play";
+    DWORD_PTR answered = 0;
+    EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answered), 0);
+    // Another file closes the first; the untagged one is never renamed, so
+    // it may play on through the apply.
+    ASSERT_TRUE(doubleClick(untagged));
+    EXPECT_TRUE(waitFor([&] { return heldOpen(L"03.mp3") && !heldOpen(L"01.mp3"); }, 60000));
+    EXPECT_EQ(messageBox(program_->pid()).box, nullptr) << "playing says nothing";
+
+    for (int row : {song, v2Only, untagged}) ASSERT_TRUE(list().select(row));
+    HWND rule = findByText(main_, L"ComboBox", L"标题");
+    ASSERT_NE(rule, nullptr);
+    std::vector<std::wstring> expected(3);
+    expected[song] = L"Song.mp3";
+    expected[v2Only] = L"中文歌.mp3";
+    EXPECT_EQ(previewWith(rule, L"标题"), expected);
+    expected[song] = L"Singer-Song.mp3";
+    expected[v2Only] = L"歌手-中文歌.mp3";
+    EXPECT_EQ(previewWith(rule, L"歌手-标题"), expected);
+    expected[song] = L"Song-Singer.mp3";
+    expected[v2Only] = L"中文歌-歌手.mp3";
+    EXPECT_EQ(previewWith(rule, L"标题-歌手"), expected) << "03.mp3 has no tag and keeps an empty cell";
+    EXPECT_EQ(folderNames(fixture_), before) << "a preview renames nothing";
+
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    const std::vector<std::wstring> after = {L"03.mp3", L"Song-Singer.mp3", L"中文歌-歌手.mp3"};
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+        << testing::PrintToString(folderNames(fixture_));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 2 个"; })) << testing::PrintToString(part(2));
+
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
+        << testing::PrintToString(folderNames(fixture_));
+}
+
 }  // namespace
 }  // namespace vel::e2e

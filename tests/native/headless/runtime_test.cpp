@@ -7,6 +7,7 @@
 #include "runtime/headless/headless.h"
 #include "runtime/list_model.h"
 #include "tests/native/contract/test_image.h"
+#include "tests/native/id3/tags.h"
 
 namespace vel::headless {
 namespace {
@@ -302,6 +303,40 @@ TEST_F(RuntimeTest, OutsideEffectsAreRecordedAndAnswered) {
     EXPECT_EQ(runtime.openedUrls(), Log{"www.example.com"});
     EXPECT_EQ(runtime.shellOpened(), Log{"C:\\d\\"});
     EXPECT_EQ(runtime.fileDialogsShown(), 3);
+}
+
+// The tag reads hand every field over as a text of the caller's; a file
+// without a tag or a missing one gives empty fields.
+TEST_F(RuntimeTest, TagReadsFillTheCallersRecord) {
+    namespace t = id3::test;
+    using t::operator+;
+    t::Bytes v2 = t::tag(3, 0, t::frame23("TIT2", t::text(0, "Two")) + t::frame23("TPE1", t::text(0, "Artist2")));
+    t::Bytes v1 = t::v1Tag(t::bytes("One"), t::bytes("Artist1"), "Album", "2006", "c", 7, 17);
+    t::Bytes both = v2 + t::Bytes(300, 0x55) + v1;
+    files.addFile("C:\\d\\both.mp3", std::string(both.begin(), both.end()));
+    files.addFile("C:\\d\\none.mp3", std::string(500, 'x'));
+    // A header claiming 256 MiB in a file of a few bytes.
+    t::Bytes hostile = t::bytes("ID3") + t::Bytes{3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F} + t::frame23("TIT2", t::text(0, "Cut"));
+    files.addFile("C:\\d\\hostile.mp3", std::string(hostile.begin(), hostile.end()));
+    using Fields = std::vector<std::string>;
+    run([this](Runtime&) {
+        int32_t live = runtime.liveAllocations();
+        EXPECT_EQ(rt::readTagV1("C:\\d\\both.mp3"), (Fields{"One", "Artist1", "Album", "2006", "c", "7", "17"}));
+        Fields v2Fields = rt::readTagV2("C:\\d\\both.mp3");
+        ASSERT_EQ(v2Fields.size(), size_t(kTagV2Fields));
+        EXPECT_EQ(v2Fields[0], "Two");
+        EXPECT_EQ(v2Fields[1], "Artist2");
+        for (const char* path : {"C:\\d\\none.mp3", "C:\\d\\missing.mp3"}) {
+            EXPECT_EQ(rt::readTagV1(path), Fields(kTagV1Fields)) << path;
+            EXPECT_EQ(rt::readTagV2(path), Fields(kTagV2Fields)) << path;
+        }
+        // The frames the file does hold are read; the claim costs nothing.
+        EXPECT_EQ(rt::readTagV2("C:\\d\\hostile.mp3")[0], "Cut");
+        EXPECT_EQ(runtime.liveAllocations(), live) << "a field was not handed over";
+        EXPECT_TRUE(rt::playMp3("C:\\d\\both.mp3"));
+        EXPECT_FALSE(rt::playMp3("C:\\d\\missing.mp3"));
+    });
+    EXPECT_EQ(runtime.played(), (Log{"C:\\d\\both.mp3", "C:\\d\\missing.mp3"}));
 }
 
 }  // namespace
