@@ -170,7 +170,7 @@ const names::NameSet& folderNames() {
     FoundEntry entry{};
     for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty();
          name = finder.next(kFindAll, &entry))
-        if (!isDots(name)) g_keys.insert(names::nameKey(name));
+        if (!isDots(name)) g_keys.insert(names::keyHash(name));
     g_allKeys = true;
     return g_keys;
 }
@@ -213,7 +213,7 @@ void listFolder(const std::string& filter) {
             for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
                  name = finder.next(kFindFolders, &entry)) {
                 if (isDots(name)) continue;
-                g_keys.insert(names::nameKey(name));
+                g_keys.insert(names::keyHash(name));
                 formatTimeStamp(text, entry.modified);
                 rows.add(1, {name.c_str(), "", "文件夹", "", text});
                 if (rows.size() > kRowBlockBytes) list.appendRows(rows);
@@ -234,10 +234,10 @@ void listFolder(const std::string& filter) {
             for (std::string name = finder.first(pattern, kinds, &entry); !name.empty();
                  name = finder.next(kinds, &entry)) {
                 if (entry.attributes & kFolderBit) {
-                    if (!isDots(name)) g_keys.insert(names::nameKey(name));
+                    if (!isDots(name)) g_keys.insert(names::keyHash(name));
                     continue;
                 }
-                g_keys.insert(names::nameKey(name));
+                g_keys.insert(names::keyHash(name));
                 const char* type = afterLastDot(name.c_str());
                 formatSize(size, entry.size);
                 formatTimeStamp(text, entry.modified);
@@ -301,8 +301,8 @@ bool renameInPlace(int32_t row) {
     switch (renameEntry(g_folder, old, typed)) {
         case RenameOutcome::Unchanged: return true;
         case RenameOutcome::Renamed:
-            g_keys.erase(names::nameKey(old));
-            g_keys.insert(names::nameKey(typed));
+            g_keys.erase(names::keyHash(old));
+            g_keys.insert(names::keyHash(typed));
             return true;
         default: return false;
     }

@@ -66,21 +66,38 @@ bool isPlainName(const std::string& name) {
     return !isDeviceName(name);
 }
 
-std::string nameKey(const std::string& name) {
-    std::string key = name;
-    for (size_t pos = 0, len; pos < key.size(); pos += len) {
-        len = gbk::charLength(key, pos);
+namespace {
+// Calls take(byte) for every byte of the name's key, in order.
+template <class Take>
+void foldBytes(const std::string& name, Take take) {
+    for (size_t pos = 0, len; pos < name.size(); pos += len) {
+        len = gbk::charLength(name, pos);
         if (len == 1) {
-            key[pos] = upper(key[pos]);
+            take(upper(name[pos]));
             continue;
         }
-        auto lead = static_cast<unsigned char>(key[pos]);
-        auto trail = static_cast<unsigned char>(key[pos + 1]);
+        auto lead = static_cast<unsigned char>(name[pos]);
+        auto trail = static_cast<unsigned char>(name[pos + 1]);
         for (const FoldRange& r : kFoldRanges)
-            if (lead == r.lead && trail >= r.first && trail <= r.last)
-                key[pos + 1] = static_cast<char>(trail + r.shift);
+            if (lead == r.lead && trail >= r.first && trail <= r.last) trail = static_cast<unsigned char>(trail + r.shift);
+        take(static_cast<char>(lead));
+        take(static_cast<char>(trail));
     }
+}
+}  // namespace
+
+std::string nameKey(const std::string& name) {
+    std::string key;
+    key.reserve(name.size());
+    foldBytes(name, [&key](char c) { key += c; });
     return key;
+}
+
+uint64_t keyHash(const std::string& name) {
+    // FNV-1a over the key's bytes.
+    uint64_t h = 14695981039346656037ull;
+    foldBytes(name, [&h](char c) { h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull; });
+    return h;
 }
 
 }  // namespace vel::names

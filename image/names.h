@@ -2,6 +2,8 @@
 // key under which Windows compares names. Portable: GBK byte strings only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -20,7 +22,16 @@ bool isPlainName(const std::string& name);
 // Cyrillic, Roman numerals), fold to upper case. Other bytes stay as they are.
 std::string nameKey(const std::string& name);
 
+// A 64-bit digest of nameKey(name), made without building the key: what the
+// sets of a folder's names hold, so that collecting 100,000 of them while
+// listing costs no allocation per name. Two keys of one folder share a digest
+// with a chance far below one in a billion.
+uint64_t keyHash(const std::string& name);
+
+struct KeyHashHasher {
+    size_t operator()(uint64_t h) const { return static_cast<size_t>(h ^ (h >> 32)); }
+};
 // The keys of a folder's entries.
-using NameSet = std::unordered_set<std::string>;
+using NameSet = std::unordered_set<uint64_t, KeyHashHasher>;
 
 }  // namespace vel::names

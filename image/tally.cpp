@@ -66,16 +66,16 @@ std::string undoSummary(const RunTally& tally) {
     return "撤消: 恢复 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" + details(tally, "未恢复");
 }
 
-bool RenameSimulation::exists(const std::string& key) const {
+bool RenameSimulation::exists(uint64_t key) const {
     return added_.count(key) || (folder_.count(key) && !removed_.count(key));
 }
 
 RenameOutcome RenameSimulation::step(const std::string& from, const std::string& to) {
     if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
     if (from == to) return RenameOutcome::Unchanged;
-    std::string fromKey = names::nameKey(from), toKey = names::nameKey(to);
+    uint64_t fromKey = names::keyHash(from), toKey = names::keyHash(to);
     if (!exists(fromKey)) return RenameOutcome::Gone;
-    if (fromKey == toKey) return RenameOutcome::Renamed;  // a change of case alone
+    if (names::nameKey(from) == names::nameKey(to)) return RenameOutcome::Renamed;  // a change of case alone
     // Only the run's own renames put a key among the added ones.
     if (exists(toKey)) return added_.count(toKey) ? RenameOutcome::Duplicate : RenameOutcome::Taken;
     if (!added_.erase(fromKey)) removed_.insert(fromKey);

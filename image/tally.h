@@ -43,7 +43,7 @@ public:
     RenameOutcome step(const std::string& from, const std::string& to);
 
 private:
-    bool exists(const std::string& key) const;
+    bool exists(uint64_t key) const;
     const names::NameSet& folder_;
     names::NameSet removed_, added_;
 };

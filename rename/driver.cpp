@@ -154,9 +154,9 @@ void apply(const RunContext& context) {
             continue;
         }
         RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
-        std::string toKey = names::nameKey(r.newName);
+        uint64_t toKey = names::keyHash(r.newName);
         if (outcome == RenameOutcome::Renamed) {
-            given.erase(names::nameKey(r.oldName));
+            given.erase(names::keyHash(r.oldName));
             given.insert(toKey);
             done.pairs.emplace_back(r.oldName, r.newName);
         } else if (outcome == RenameOutcome::Taken && given.count(toKey)) {

@@ -80,7 +80,10 @@ TEST(NameKey, FoldsWhatWindowsFolds) {
         {"中文", "中字", false},
         {"a", "b", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(nameKey(c.a) == nameKey(c.b), c.same) << c.a << " / " << c.b;
+    for (const Case& c : cases) {
+        EXPECT_EQ(nameKey(c.a) == nameKey(c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(vel::names::keyHash(c.a) == vel::names::keyHash(c.b), c.same) << c.a << " / " << c.b;
+    }
 }
 
 // Each row renames `from` to `to` in a folder holding `folder`.
@@ -123,7 +126,7 @@ TEST(RenameSimulation, PlaysAnApplyThrough) {
     };
     for (const Case& c : cases) {
         vel::names::NameSet keys;
-        for (const std::string& n : c.folder) keys.insert(nameKey(n));
+        for (const std::string& n : c.folder) keys.insert(vel::names::keyHash(n));
         const vel::names::NameSet before = keys;
         RenameSimulation simulation(keys);
         for (const Step& s : c.steps)
