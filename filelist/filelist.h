@@ -10,8 +10,8 @@
 namespace vel::filelist {
 
 // ---- texts (pure) ----
-std::string sizeText(int32_t bytes);            // "1023B", "1KB", "1024MB"
-std::string timeStampText(double dateTime);     // "2006-05-04 09:03:05"
+std::string sizeText(int32_t bytes);         // "1023B", "1KB", "1024MB"
+std::string timeStampText(double dateTime);  // "2006-05-04 09:03:05"
 // The text after the last ".", or "" when the name has no ".": "a.b.tar.gz"
 // gives "gz", "abc." gives "". A leading dot counts like any other, so
 // ".profile" gives "profile".
@@ -40,7 +40,7 @@ bool spellsEveryCharacter(const std::string& path);
 // A listing leaves no row selected: when rows were selected, part 1 then
 // reads "被选择数:0".
 void listFolder(const std::string& filter);
-void refresh();                               // with the filter box's current text
+void refresh();  // with the filter box's current text
 // Asks the tree to read again the folders along the chosen path, so that
 // folders renamed, made or removed since show as they are on disk. It does
 // not list; a refresh afterwards lists whatever folder is chosen then.

@@ -74,8 +74,7 @@ rename::RowAction readAttributeAction(const Form& main) {
     page.modified = {main.checked("选择框6"), fromDateTime(main.date("日期框1")), main.text("编辑框3")};
     page.created = {main.checked("选择框7"), fromDateTime(main.date("日期框2")), main.text("编辑框")};
     AttributePlan plan = planAttributes(page);
-    return {"属性修改", plan.text, plan.refusal,
-            [plan](const std::string& path) { return carryOut(plan, path); }};
+    return {"属性修改", plan.text, plan.refusal, [plan](const std::string& path) { return carryOut(plan, path); }};
 }
 
 }  // namespace vel::fileprops

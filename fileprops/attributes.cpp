@@ -32,8 +32,10 @@ DateParts partsOf(int64_t seconds) {
 
 std::string attributeText(uint32_t bits) {
     std::string s;
-    for (auto [bit, name] : {std::pair<uint32_t, const char*>{kReadOnly, "只读"}, {kHidden, "隐藏"},
-                             {kSystem, "系统"}, {kArchive, "存档"}}) {
+    for (auto [bit, name] : {std::pair<uint32_t, const char*>{kReadOnly, "只读"},
+                             {kHidden, "隐藏"},
+                             {kSystem, "系统"},
+                             {kArchive, "存档"}}) {
         if (!(bits & bit)) continue;
         s += (s.empty() ? "" : "、");
         s += name;

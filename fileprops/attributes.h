@@ -70,8 +70,8 @@ struct AttributePage {
 struct AttributePlan {
     std::optional<uint32_t> bits;
     std::optional<SystemTime> modified, created;  // UTC
-    std::string text;     // what is set, for the status bar; "" for nothing
-    std::string refusal;  // why the page cannot be used: nothing is set then
+    std::string text;                             // what is set, for the status bar; "" for nothing
+    std::string refusal;                          // why the page cannot be used: nothing is set then
 };
 AttributePlan planAttributes(const AttributePage& page);
 

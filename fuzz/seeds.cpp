@@ -18,20 +18,27 @@ int main(int argc, char** argv) {
     const Bytes gbk = {0xD6, 0xD0, 0xCE, 0xC4};  // 中文
     const Bytes utf16Title = text(1, utf16Le(u"中文歌"));
     const std::vector<Bytes> seeds = {
-        tag(2, 0, frame22("TT2", text(0, "Song")) + frame22("TP1", text(1, utf16Le(u"Singer"))) +
-                      frame22("COM", Bytes{0} + bytes("eng") + Bytes{0} + bytes("c"))) + audio,
+        tag(2, 0,
+            frame22("TT2", text(0, "Song")) + frame22("TP1", text(1, utf16Le(u"Singer"))) +
+                frame22("COM", Bytes{0} + bytes("eng") + Bytes{0} + bytes("c"))) +
+            audio,
         tag(2, 0x80, unsynchronise(frame22("TT2", utf16Title))) + audio,
         tag(3, 0x80, unsynchronise(frame23("TIT2", utf16Title) + frame23("TPE1", text(0, gbk)))) + audio,
-        tag(3, 0xC0, unsynchronise(bigEndian(10, 4) + Bytes{0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF} +
-                                   frame23("TIT2", text(0, "Song")))) + audio,
-        tag(3, 0, frame23("TIT2", Bytes{7} + text(0, "Song"), 0x20) + frame23("TPE1", text(0, "Zip"), 0x80) +
-                      Bytes(32, 0)) + audio,
+        tag(3, 0xC0,
+            unsynchronise(bigEndian(10, 4) + Bytes{0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF} +
+                          frame23("TIT2", text(0, "Song")))) +
+            audio,
+        tag(3, 0,
+            frame23("TIT2", Bytes{7} + text(0, "Song"), 0x20) + frame23("TPE1", text(0, "Zip"), 0x80) + Bytes(32, 0)) +
+            audio,
         tag(4, 0x80, frame24("TIT2", syncSafe(uint32_t(utf16Title.size())) + unsynchronise(utf16Title), 0x03)) + audio,
-        tag(4, 0x50, syncSafe(6) + Bytes{1, 0} +
-                         frame24("TIT2", Bytes{7, 3} + bytes(u8"中文歌") + Bytes{0} + bytes("x"), 0x40)) +
+        tag(4, 0x50,
+            syncSafe(6) + Bytes{1, 0} +
+                frame24("TIT2", Bytes{7, 3} + bytes(u8"中文歌") + Bytes{0} + bytes("x"), 0x40)) +
             bytes("3DI") + Bytes{4, 0, 0x10, 0, 0, 0, 20} + audio,
-        tag(4, 0, frame24("TIT2", text(2, utf16(u"Song", true))) +
-                      frame24("TPE1", syncSafe(2) + text(0, "Sing"), 0x0D)) + audio,
+        tag(4, 0,
+            frame24("TIT2", text(2, utf16(u"Song", true))) + frame24("TPE1", syncSafe(2) + text(0, "Sing"), 0x0D)) +
+            audio,
         audio + v1Tag(gbk, bytes("Singer"), "Album", "2001", "comment", 3, 17),
         tag(3, 0, frame23("TIT2", text(0, "Song"))) + audio + v1Tag(bytes("Caf\xE9"), bytes(""), "", "", "", 0, 255),
     };

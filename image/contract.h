@@ -66,8 +66,8 @@ constexpr uint32_t kMenuIdBase = 0x26010000;
 // ---- runtime errors raised by the program's code ---------------------------
 
 enum RuntimeError : int32_t {
-    kErrIndexAbove = 1,   // list index above the element count
-    kErrIndexBelow = 4,   // list index below 1
+    kErrIndexAbove = 1,       // list index above the element count
+    kErrIndexBelow = 4,       // list index below 1
     kErrStackUnbalanced = 6,  // an external function left the stack unbalanced
     kErrUnknownName = 10,     // a control or container name the window does not define
 };
@@ -89,9 +89,9 @@ enum Property : uint32_t {
     kPropSelStart = 24,     // edit box selection start (from 0)
     kPropSelLength = 25,
     kPropSelText = 26,
-    kPropCurrentRow = 35,   // report list current row (-1 none)
-    kPropEditedText = 38,   // report list: text typed in the in-place editor
-    kPropCaption = 40,      // window caption (our own number)
+    kPropCurrentRow = 35,  // report list current row (-1 none)
+    kPropEditedText = 38,  // report list: text typed in the in-place editor
+    kPropCaption = 40,     // window caption (our own number)
 };
 
 constexpr uint32_t kDefaultColour = 0xFF000000;
@@ -101,30 +101,30 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // Arguments and results are given as (argument types) -> result.
 
 enum CoreCommand : uint32_t {
-    kCmdMessageBox = 1,     // (text, caption|omitted, flags int) -> int button id
-    kCmdFileExists = 2,     // (path) -> logical
-    kCmdRenameFile = 3,     // (from, to) -> logical; never replaces an existing file
-    kCmdDeleteFile = 4,     // (path) -> logical
-    kCmdReadFile = 5,       // (path) -> byte array (empty when unreadable)
-    kCmdWriteFile = 6,      // (path, byte array) -> logical; creates or truncates
-    kCmdReplaceFile = 7,    // (from, to) -> logical; moves from over to, replacing it
-    kCmdFileTime = 8,       // (path) -> date-time of last modification (0 on failure)
-    kCmdFileSize = 9,       // (path) -> integer (-1 on failure)
-    kCmdRunFolder = 10,     // () -> text: the executable's folder, no trailing "\"
-    kCmdShowModal = 11,     // (window id int) -> none; returns when it is closed
-    kCmdCloseWindow = 12,   // (window id int) -> none
-    kCmdSetFocus = 13,      // (control) -> none
-    kCmdPopupMenu = 14,     // (window id int, menu item id int) -> none, at the mouse pointer
-    kCmdNow = 15,           // () -> date-time, local
-    kCmdSetAttributes = 16, // (path, attribute bits int) -> logical
-    kCmdGetAttributes = 17, // (path) -> integer (-1 on failure)
+    kCmdMessageBox = 1,       // (text, caption|omitted, flags int) -> int button id
+    kCmdFileExists = 2,       // (path) -> logical
+    kCmdRenameFile = 3,       // (from, to) -> logical; never replaces an existing file
+    kCmdDeleteFile = 4,       // (path) -> logical
+    kCmdReadFile = 5,         // (path) -> byte array (empty when unreadable)
+    kCmdWriteFile = 6,        // (path, byte array) -> logical; creates or truncates
+    kCmdReplaceFile = 7,      // (from, to) -> logical; moves from over to, replacing it
+    kCmdFileTime = 8,         // (path) -> date-time of last modification (0 on failure)
+    kCmdFileSize = 9,         // (path) -> integer (-1 on failure)
+    kCmdRunFolder = 10,       // () -> text: the executable's folder, no trailing "\"
+    kCmdShowModal = 11,       // (window id int) -> none; returns when it is closed
+    kCmdCloseWindow = 12,     // (window id int) -> none
+    kCmdSetFocus = 13,        // (control) -> none
+    kCmdPopupMenu = 14,       // (window id int, menu item id int) -> none, at the mouse pointer
+    kCmdNow = 15,             // () -> date-time, local
+    kCmdSetAttributes = 16,   // (path, attribute bits int) -> logical
+    kCmdGetAttributes = 17,   // (path) -> integer (-1 on failure)
     kCmdOpenFileDialog = 18,  // (control) -> logical: a file was chosen (read kPropValue)
-    kCmdTicks = 19,         // () -> int: milliseconds on a steady clock
+    kCmdTicks = 19,           // () -> int: milliseconds on a steady clock
     // () -> none: lets the windows paint and the timers tick during a long
     // run. Input is thrown away and no program event runs meanwhile, so
     // nothing the user does can start another command.
     kCmdPumpMessages = 20,
-    kCmdStoredName = 21,    // (path) -> text: the entry's name as the disk keeps it, "" none
+    kCmdStoredName = 21,  // (path) -> text: the entry's name as the disk keeps it, "" none
 };
 
 // Message box flags and answers, as Windows numbers them.
@@ -155,8 +155,8 @@ enum LibraryIndex : uint32_t {
 };
 
 enum DirTreeCommand : uint32_t {
-    kTreeCurrentPath = 1,   // (control) -> text
-    kTreeSetPath = 2,       // (control, path) -> logical (used by tests and start-up)
+    kTreeCurrentPath = 1,  // (control) -> text
+    kTreeSetPath = 2,      // (control, path) -> logical (used by tests and start-up)
     // (control) -> logical: reads again, from the disk, the sub-folders of every
     // node already read along the path of the chosen folder: new folders
     // appear, gone ones (renamed or removed) leave. When the chosen folder
@@ -169,22 +169,22 @@ enum DirTreeCommand : uint32_t {
 // stands in a real name, so such a path names no folder.
 
 enum UiExtCommand : uint32_t {
-    kListClear = 1,         // (control) -> none
-    kListAppendRow = 2,     // (control, title, image int) -> int row index
-    kListSetCell = 3,       // (control, row, column, text) -> none
-    kListCell = 4,          // (control, row, column) -> text
-    kListRowCount = 5,      // (control) -> int
-    kListIsSelected = 6,    // (control, row) -> logical
-    kListSetSelected = 7,   // (control, row, logical) -> none
-    kListSelectedRows = 8,  // (control) -> byte array of int32 row indices, ascending
-    kListSelectedCount = 9, // (control) -> int
-    kListSelectAll = 10,    // (control) -> none
-    kListSelectNone = 11,   // (control) -> none
-    kListInvert = 12,       // (control) -> int: rows newly selected
-    kListStartEdit = 13,    // (control, row) -> none
-    kListAppendRows = 14,   // (control, byte array of rows, see RowBlock) -> int index of the first
-    kStatusSetText = 20,    // (control, part int, text) -> none
-    kStatusText = 21,       // (control, part int) -> text
+    kListClear = 1,          // (control) -> none
+    kListAppendRow = 2,      // (control, title, image int) -> int row index
+    kListSetCell = 3,        // (control, row, column, text) -> none
+    kListCell = 4,           // (control, row, column) -> text
+    kListRowCount = 5,       // (control) -> int
+    kListIsSelected = 6,     // (control, row) -> logical
+    kListSetSelected = 7,    // (control, row, logical) -> none
+    kListSelectedRows = 8,   // (control) -> byte array of int32 row indices, ascending
+    kListSelectedCount = 9,  // (control) -> int
+    kListSelectAll = 10,     // (control) -> none
+    kListSelectNone = 11,    // (control) -> none
+    kListInvert = 12,        // (control) -> int: rows newly selected
+    kListStartEdit = 13,     // (control, row) -> none
+    kListAppendRows = 14,    // (control, byte array of rows, see RowBlock) -> int index of the first
+    kStatusSetText = 20,     // (control, part int, text) -> none
+    kStatusText = 21,        // (control, part int) -> text
 };
 
 // Drop-down box list commands, through the library command slot with the
@@ -194,7 +194,7 @@ enum ComboCommand : uint32_t {
     kComboAppend = 2,  // (control, text) -> int index of the new item, at the end
 };
 
-enum ApiCommand : uint32_t { kApiOpenUrl = 1 };     // (address) -> logical
+enum ApiCommand : uint32_t { kApiOpenUrl = 1 };  // (address) -> logical
 // (path) -> text: "" when opened, else the system's own words for the failure.
 enum ShellCommand : uint32_t { kShellOpen = 1 };
 enum NetCommand : uint32_t {
@@ -206,8 +206,8 @@ enum NetCommand : uint32_t {
 // gets a fresh text (empty when the tag has none), which the caller releases.
 // Field 0 is the title, field 1 the artist.
 enum Mp3Command : uint32_t {
-    kMp3ReadV1 = 1,   // (path, record address) -> logical: the file ends in a version 1 tag
-    kMp3ReadV2 = 2,   // (path, record address) -> logical: the file starts with a version 2 tag
+    kMp3ReadV1 = 1,  // (path, record address) -> logical: the file ends in a version 1 tag
+    kMp3ReadV2 = 2,  // (path, record address) -> logical: the file starts with a version 2 tag
     // (path) -> logical: playback started. It plays once, in the background,
     // after closing any earlier playback; it never waits for the sound.
     kMp3Play = 3,
@@ -218,11 +218,11 @@ constexpr int kTagV2Fields = 12;
 // ---- auxiliary service (slot 12) sub-codes ----------------------------------
 
 enum AuxCode : uint32_t {
-    kAuxFind = 0,          // (pattern|omitted, attribute filter int, search state int*, entry out*) -> text
-    kAuxEndFind = 1,       // (search state int*) -> none
-    kAuxPrepareList = 2,   // (element size int, list block address) -> none
+    kAuxFind = 0,             // (pattern|omitted, attribute filter int, search state int*, entry out*) -> text
+    kAuxEndFind = 1,          // (search state int*) -> none
+    kAuxPrepareList = 2,      // (element size int, list block address) -> none
     kAuxRegisterCleanup = 3,  // (routine address) -> none
-    kAuxErrorDetail = 4,   // (text) -> none: what the next raised error concerns
+    kAuxErrorDetail = 4,      // (text) -> none: what the next raised error concerns
 };
 
 // Attribute filter of kAuxFind.
@@ -233,8 +233,8 @@ enum : uint32_t { kFindFiles = 0, kFindFolders = 0x10, kFindAll = 0x30 };
 // What kAuxFind also tells of the entry it returns, when given a place for it:
 // the enumeration already knows it, so listing never asks the disk twice.
 struct FoundEntry {
-    int32_t size;        // bytes, low 32 bits as a signed number
-    double modified;     // local date-time of the last modification
+    int32_t size;     // bytes, low 32 bits as a signed number
+    double modified;  // local date-time of the last modification
     uint32_t attributes;
 };
 
@@ -254,25 +254,21 @@ enum ExternalStatus : int32_t {
 };
 
 struct ServiceSlots {
-    void(VEL_CALL* raiseError)(int32_t error);                                   // 0
-    uint32_t(VEL_CALL* callExternal)(uint32_t function, uint32_t argc,
-                                     const uint32_t* args, int32_t* status);      // 1
-    Value(VEL_CALL* libraryCommand)(uint32_t library, uint32_t command,
-                                    uint32_t argc, const Value* args);           // 2
+    void(VEL_CALL* raiseError)(int32_t error);                                                                  // 0
+    uint32_t(VEL_CALL* callExternal)(uint32_t function, uint32_t argc, const uint32_t* args, int32_t* status);  // 1
+    Value(VEL_CALL* libraryCommand)(uint32_t library, uint32_t command, uint32_t argc, const Value* args);      // 2
     Value(VEL_CALL* coreCommand)(uint32_t command, uint32_t argc,
-                                 const Value* args);                             // 3
-    Value(VEL_CALL* readProperty)(uint32_t window, uint32_t control,
-                                  uint32_t property, int32_t element);           // 4
-    void(VEL_CALL* writeProperty)(uint32_t window, uint32_t control,
-                                  uint32_t property, int32_t element, Value v);  // 5
-    void*(VEL_CALL* allocate)(uint32_t size);                                    // 6
-    void*(VEL_CALL* resize)(void* block, uint32_t size);                         // 7
-    void(VEL_CALL* release)(void* block);                                        // 8
-    void(VEL_CALL* endProgram)(int32_t code);                                    // 9
-    int32_t(VEL_CALL* messageLoop)(int32_t reserved);                            // 10
-    void(VEL_CALL* loadWindow)(uint32_t window);                                 // 11
+                                 const Value* args);                                                                // 3
+    Value(VEL_CALL* readProperty)(uint32_t window, uint32_t control, uint32_t property, int32_t element);           // 4
+    void(VEL_CALL* writeProperty)(uint32_t window, uint32_t control, uint32_t property, int32_t element, Value v);  // 5
+    void*(VEL_CALL* allocate)(uint32_t size);                                                                       // 6
+    void*(VEL_CALL* resize)(void* block, uint32_t size);                                                            // 7
+    void(VEL_CALL* release)(void* block);                                                                           // 8
+    void(VEL_CALL* endProgram)(int32_t code);                                                                       // 9
+    int32_t(VEL_CALL* messageLoop)(int32_t reserved);  // 10
+    void(VEL_CALL* loadWindow)(uint32_t window);       // 11
     Value(VEL_CALL* auxiliary)(uint32_t subCode, uint32_t argc,
-                               const Value* args);                               // 12
+                               const Value* args);  // 12
 };
 static_assert(sizeof(ServiceSlots) == 13 * sizeof(void*), "thirteen slots");
 
@@ -280,9 +276,9 @@ static_assert(sizeof(ServiceSlots) == 13 * sizeof(void*), "thirteen slots");
 
 // Event numbers: the kind's own from 0 up, common ones negative.
 enum EventNumber : int32_t {
-    kEvCreated = 0,       // window
-    kEvClicked = 0,       // button, check box, radio
-    kEvChanged = 0,       // edit box content; combo item chosen; tree folder; timer
+    kEvCreated = 0,           // window
+    kEvClicked = 0,           // button, check box, radio
+    kEvChanged = 0,           // edit box content; combo item chosen; tree folder; timer
     kEvSelectionChanged = 4,  // report list
     kEvRightClicked = 5,      // report list
     kEvEditFinished = 7,      // report list, with the row index
@@ -313,10 +309,10 @@ enum ControlFlags : uint32_t {
     kDisabled = 2,
     kTakesFocus = 4,
     // kind-specific style bits
-    kMultiLine = 0x100,    // edit box
-    kWrap = 0x200,         // label
-    kFixedList = 0x400,    // drop-down box: choose only
-    kSeparator = 0x800,    // menu item "-"
+    kMultiLine = 0x100,  // edit box
+    kWrap = 0x200,       // label
+    kFixedList = 0x400,  // drop-down box: choose only
+    kSeparator = 0x800,  // menu item "-"
 };
 
 struct FontDef {
@@ -328,28 +324,28 @@ struct FontDef {
 
 struct ControlDef {
     uint32_t id;
-    const char* name;      // GBK, unique within the window
+    const char* name;  // GBK, unique within the window
     uint32_t kind;
     int32_t left, top, width, height;
-    uint32_t container;    // id of the group box, shape box or tab box; 0 the window
-    int32_t page;          // for a tab box's children: the page, else 0
+    uint32_t container;  // id of the group box, shape box or tab box; 0 the window
+    int32_t page;        // for a tab box's children: the page, else 0
     uint32_t flags;
-    const char* caption;   // caption, content, or menu caption
+    const char* caption;       // caption, content, or menu caption
     const char* const* items;  // drop-down items, list column titles, status parts
     int32_t itemCount;
-    const int32_t* widths;     // list column widths, status part widths (-1 the rest)
-    int32_t initial;           // drop-down item, timer period, menu nesting level, 1 = stored checked
-    uint32_t textColour;       // kDefaultColour for none
+    const int32_t* widths;  // list column widths, status part widths (-1 the rest)
+    int32_t initial;        // drop-down item, timer period, menu nesting level, 1 = stored checked
+    uint32_t textColour;    // kDefaultColour for none
     uint32_t backColour;
-    const FontDef* font;       // null: the window's font
-    const char* target;        // hyperlink address; menu shortcut name ("F5")
+    const FontDef* font;  // null: the window's font
+    const char* target;   // hyperlink address; menu shortcut name ("F5")
     const EventBinding* events;
     int32_t eventCount;
 };
 
 struct WindowDef {
-    uint32_t id;           // 52010000 hex + serial
-    uint32_t formId;       // 19010000 hex + serial
+    uint32_t id;      // 52010000 hex + serial
+    uint32_t formId;  // 19010000 hex + serial
     const char* caption;
     int32_t left, top, width, height;
     const ControlDef* controls;  // controls and menu items, in creation order
@@ -399,7 +395,7 @@ struct ProgramImage {
     int32_t(VEL_CALL* mainRoutine)();
     const char* const* externalLibraries;  // "" for the system's libraries
     const char* const* externalNames;
-    const char* libraryTable;  // entries NUL-terminated, fields split by CR; ends with ""
+    const char* libraryTable;         // entries NUL-terminated, fields split by CR; ends with ""
     const WindowDef* const* windows;  // main, about, write-to-author, import
     uint32_t windowCount;
     ServiceSlots* slots;  // zero in the image, filled by the runtime

@@ -147,8 +147,8 @@ std::string StatusBar::text(int32_t part) const {
 namespace rt {
 
 int32_t messageBox(const std::string& message, uint32_t flags, const char* caption) {
-    return asInt(core(kCmdMessageBox, {text(message), caption ? text(caption) : omitted(),
-                                       integer(static_cast<int32_t>(flags))}));
+    return asInt(core(kCmdMessageBox,
+                      {text(message), caption ? text(caption) : omitted(), integer(static_cast<int32_t>(flags))}));
 }
 bool ask(const std::string& question) { return messageBox(question, kMbYesNo | kMbIconQuestion) == kIdYes; }
 void notice(const std::string& message) { messageBox(message, kMbOk | kMbIconInformation); }
@@ -198,8 +198,8 @@ bool mailConnect(const std::string& host, int32_t port, const std::string& user,
 }
 std::string mailSend(const std::string& subject, const std::string& body, const std::string& to,
                      const std::string& from) {
-    return takeText(call(kLibNet, kNetSend,
-                         {text(subject), text(body), text(to), omitted(), omitted(), text(from), omitted()}));
+    return takeText(
+        call(kLibNet, kNetSend, {text(subject), text(body), text(to), omitted(), omitted(), text(from), omitted()}));
 }
 
 namespace {
@@ -227,13 +227,18 @@ bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* resu
 
 std::string Finder::first(const std::string& pattern, uint32_t filter, FoundEntry* entry) {
     end();
-    return takeText(g_slots->auxiliary(kAuxFind, 4, std::initializer_list<Value>{
-        text(pattern), integer(static_cast<int32_t>(filter)), pointer(&state_), pointer(entry)}.begin()));
+    return takeText(
+        g_slots->auxiliary(kAuxFind, 4,
+                           std::initializer_list<Value>{text(pattern), integer(static_cast<int32_t>(filter)),
+                                                        pointer(&state_), pointer(entry)}
+                               .begin()));
 }
 
 std::string Finder::next(uint32_t filter, FoundEntry* entry) {
-    return takeText(g_slots->auxiliary(kAuxFind, 4, std::initializer_list<Value>{
-        omitted(), integer(static_cast<int32_t>(filter)), pointer(&state_), pointer(entry)}.begin()));
+    return takeText(g_slots->auxiliary(
+        kAuxFind, 4,
+        std::initializer_list<Value>{omitted(), integer(static_cast<int32_t>(filter)), pointer(&state_), pointer(entry)}
+            .begin()));
 }
 
 void Finder::end() {

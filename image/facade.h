@@ -52,7 +52,7 @@ public:
     std::string comboText(const char* name) const;
     int32_t currentItem(const char* name) const;
     void setCurrentItem(const char* name, int32_t i) const;
-    void clearItems(const char* name) const;  // drop-down list, and its text
+    void clearItems(const char* name) const;                        // drop-down list, and its text
     void addItem(const char* name, const std::string& item) const;  // at the end
     bool checked(const char* name) const;
     double date(const char* name) const;  // a date box's value, a date-time
@@ -118,9 +118,9 @@ private:
 
 namespace rt {
 int32_t messageBox(const std::string& text, uint32_t flags, const char* caption = nullptr);
-bool ask(const std::string& question);     // Yes/No, question icon: true for Yes
-void notice(const std::string& message);   // information icon, OK
-void refuse(const std::string& message);   // error icon, OK
+bool ask(const std::string& question);    // Yes/No, question icon: true for Yes
+void notice(const std::string& message);  // information icon, OK
+void refuse(const std::string& message);  // error icon, OK
 
 bool fileExists(const std::string& path);
 bool renameFile(const std::string& from, const std::string& to);

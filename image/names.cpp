@@ -79,7 +79,8 @@ void foldBytes(const std::string& name, Take take) {
         auto lead = static_cast<unsigned char>(name[pos]);
         auto trail = static_cast<unsigned char>(name[pos + 1]);
         for (const FoldRange& r : kFoldRanges)
-            if (lead == r.lead && trail >= r.first && trail <= r.last) trail = static_cast<unsigned char>(trail + r.shift);
+            if (lead == r.lead && trail >= r.first && trail <= r.last)
+                trail = static_cast<unsigned char>(trail + r.shift);
         take(static_cast<char>(lead));
         take(static_cast<char>(trail));
     }

@@ -27,7 +27,7 @@ RenameOutcome renameEntry(const std::string& folder, const std::string& from, co
 
 // The renames one run really made, in the order it made them.
 struct RenameRecord {
-    std::string folder;  // ends in "\"
+    std::string folder;                                      // ends in "\"
     std::vector<std::pair<std::string, std::string>> pairs;  // (old, new)
 };
 

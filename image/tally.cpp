@@ -56,8 +56,8 @@ std::string previewSummary(const RunTally& tally) {
 }
 
 std::string applySummary(const RunTally& tally, bool recordKept) {
-    std::string s = "改名: 成功 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" +
-                    details(tally, "未改名");
+    std::string s =
+        "改名: 成功 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" + details(tally, "未改名");
     if (!recordKept) s += "; 更名记录无法写入, 本次改名不能撤消";
     return s;
 }

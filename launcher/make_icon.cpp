@@ -147,13 +147,11 @@ std::vector<uint8_t> drawIcon(int size) {
     canvas.paint(folderBack, 1.0f, flat(rgb(0x9A, 0x62, 0x10)));
     canvas.paint(folderBack, 0.0f, flat(rgb(0xD8, 0x96, 0x26)));
     canvas.paint(folderFront, 1.0f, flat(rgb(0x9A, 0x62, 0x10)));
-    canvas.paint(folderFront, 0.0f, [](float y) {
-        return mix(rgb(0xFF, 0xDC, 0x74), rgb(0xF0, 0xAE, 0x2A), (y - 0.32f) / 0.56f);
-    });
+    canvas.paint(folderFront, 0.0f,
+                 [](float y) { return mix(rgb(0xFF, 0xDC, 0x74), rgb(0xF0, 0xAE, 0x2A), (y - 0.32f) / 0.56f); });
     canvas.paint(arrow, size <= 16 ? 1.0f : 1.5f, flat(rgb(0xFF, 0xFF, 0xFF)));
-    canvas.paint(arrow, 0.0f, [](float y) {
-        return mix(rgb(0x4A, 0x8C, 0xF0), rgb(0x1C, 0x4F, 0xB8), (y - 0.42f) / 0.42f);
-    });
+    canvas.paint(arrow, 0.0f,
+                 [](float y) { return mix(rgb(0x4A, 0x8C, 0xF0), rgb(0x1C, 0x4F, 0xB8), (y - 0.42f) / 0.42f); });
     return canvas.dib();
 }
 

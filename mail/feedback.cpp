@@ -44,8 +44,7 @@ void send() {
         return;
     }
     std::string contact = w.text("编辑框3");
-    if (withoutSpaces(contact).empty() &&
-        !rt::ask("您不想留下联系地址吗?选择是继续发信,选择否返回输入联系方式"))
+    if (withoutSpaces(contact).empty() && !rt::ask("您不想留下联系地址吗?选择是继续发信,选择否返回输入联系方式"))
         return;
     // The runtime paints the label before it starts to connect: connect and
     // send block this handler.

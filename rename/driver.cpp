@@ -3,9 +3,9 @@
 
 #include "image/program.h"
 #include "image/progress.h"
+#include "image/tally.h"
 #include "rename/rename.h"
 #include "rename/rules.h"
-#include "image/tally.h"
 
 namespace vel::rename {
 

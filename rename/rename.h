@@ -21,7 +21,7 @@ namespace vel::rename {
 struct ChangeType {
     const char* radio;
     Rule (*read)(const Form& main, const std::string& folder);  // the listed folder
-    bool readsType;  // the rule looks at the row's 类型 text
+    bool readsType;                                             // the rule looks at the row's 类型 text
     RowAction (*readAction)(const Form& main) = nullptr;
 };
 

@@ -31,9 +31,9 @@ using Rule = std::function<RowName(const std::string& oldName, const std::string
 // instead. Like a rule, it is read from its page once per run; the driver
 // still owns the loop, the question, the progress and the summary.
 struct RowAction {
-    std::string title;     // the type's name, heading the summary of an apply
-    std::string plan;      // what an apply sets on every row; "" for nothing
-    std::string refusal;   // why the page cannot be used as it stands; "" when it can
+    std::string title;    // the type's name, heading the summary of an apply
+    std::string plan;     // what an apply sets on every row; "" for nothing
+    std::string refusal;  // why the page cannot be used as it stands; "" when it can
     // Acts on the entry at the full path (apply only). Returns what could not
     // be done on it, "" when everything was.
     std::function<std::string(const std::string& path)> act;

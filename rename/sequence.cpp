@@ -50,7 +50,8 @@ std::string sequenceName(const SequenceOptions& options, const std::string& oldN
 std::string sequenceExample(const std::string& mainName, int32_t increment, int32_t width) {
     std::string names;
     int64_t value = 1;
-    for (int i = 0; i < kExampleNames; ++i, value += increment) names += mainName + numberText(value, width) + ".txt , ";
+    for (int i = 0; i < kExampleNames; ++i, value += increment)
+        names += mainName + numberText(value, width) + ".txt , ";
     return "例子: " + names + "......";
 }
 

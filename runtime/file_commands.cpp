@@ -23,9 +23,7 @@ bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* arg
             result = newBytes(data.data(), data.size(), allocate);
             return true;
         }
-        case kCmdWriteFile:
-            result = logical(files.write(path, byteArrayData(arg(argc, args, 1))));
-            return true;
+        case kCmdWriteFile: result = logical(files.write(path, byteArrayData(arg(argc, args, 1)))); return true;
         case kCmdReplaceFile: result = logical(files.replace(path, textArg(argc, args, 1))); return true;
         case kCmdFileTime: result = dateTime(files.modified(path)); return true;
         case kCmdFileSize: result = integer(files.size(path)); return true;

@@ -32,7 +32,7 @@ public:
     virtual bool replace(const std::string& from, const std::string& to) = 0;
     // Local date-time of the last modification, 0 on failure.
     virtual double modified(const std::string& path) = 0;
-    virtual int32_t size(const std::string& path) = 0;  // -1 on failure
+    virtual int32_t size(const std::string& path) = 0;        // -1 on failure
     virtual int32_t attributes(const std::string& path) = 0;  // -1 on failure
     virtual bool setAttributes(const std::string& path, uint32_t attributes) = 0;
     // A search over `pattern` (folder + wildcard name): kFindFiles yields files

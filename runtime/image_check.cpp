@@ -63,8 +63,8 @@ std::string checkImage(const ProgramImage* image) {
         if (e.baseName != want.baseName) return "library " + std::to_string(i + 1) + " is not " + want.baseName;
         if (!validIdentifier(e.identifier)) return "library " + e.baseName + " has a malformed identifier";
         if (e.major != want.major || e.minor != want.minor)
-            return "library " + e.baseName + " is of version " + e.major + "." + e.minor +
-                   ", this runtime serves " + want.major + "." + want.minor;
+            return "library " + e.baseName + " is of version " + e.major + "." + e.minor + ", this runtime serves " +
+                   want.major + "." + want.minor;
     }
     return "";
 }

@@ -52,12 +52,12 @@ rename::RunContext runContext() {
         filelist::refresh();
     };
     std::vector<rename::ChangeType> types = {
-        {"单选框1", rename::readReplace, false},                         // 替换字符
-        {"单选框2", rename::readCase, false},                            // 大小写修改
-        {"单选框3", nullptr, false, fileprops::readAttributeAction},    // 属性修改
-        {"单选框4", rename::readSequence, true},                         // 批量序号
-        {"单选框5", rename::readInsertDelete, false},                    // 插入/删除
-        {"单选框14", rename::readMp3, false},                            // mp3更名
+        {"单选框1", rename::readReplace, false},                      // 替换字符
+        {"单选框2", rename::readCase, false},                         // 大小写修改
+        {"单选框3", nullptr, false, fileprops::readAttributeAction},  // 属性修改
+        {"单选框4", rename::readSequence, true},                      // 批量序号
+        {"单选框5", rename::readInsertDelete, false},                 // 插入/删除
+        {"单选框14", rename::readMp3, false},                         // mp3更名
     };
     return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
 }
@@ -126,9 +126,7 @@ bool listRightClicked(const EventArgs&) {
 
 // The row keeps its old title when the rename did not happen: a title that
 // names no file on disk would make later changes act on another file.
-bool listEditFinished(const EventArgs& args) {
-    return args.count >= 1 && filelist::renameInPlace(args.v[0]);
-}
+bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
 
 bool listDoubleClicked(const EventArgs&) {
     mp3::playCurrentRow();

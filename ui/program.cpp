@@ -1,9 +1,9 @@
 // The program image: banner, header words, library table, declared external
 // functions, windows, and the main routine.
+#include "image/program.h"
 #include "filelist/filelist.h"
 #include "fileprops/name_import.h"
 #include "fileprops/record.h"
-#include "image/program.h"
 #include "mail/feedback.h"
 #include "ui/window_builder.h"
 #include "ui/window_defs.h"
@@ -15,8 +15,8 @@ namespace {
 ServiceSlots g_slots{};  // zero until the runtime fills them
 
 const char* const kExternalLibraries[kExternalCount] = {"", "", "", "", "", "Skin.dll"};
-const char* const kExternalNames[kExternalCount] = {
-    "CreateFileA", "GetFileTime", "SystemTimeToFileTime", "SetFileTime", "CloseHandle", "sppLoadSkin"};
+const char* const kExternalNames[kExternalCount] = {"CreateFileA", "GetFileTime", "SystemTimeToFileTime",
+                                                    "SetFileTime", "CloseHandle", "sppLoadSkin"};
 
 // What the program keeps between events starts afresh with every start.
 void VEL_CALL cleanUp() {
@@ -34,9 +34,19 @@ const WindowDef* g_windows[4];
 
 ProgramImage g_image = {
     "Vellorin program image 1.0.1       ",
-    kFirstSegment, kHeaderWord1, kHeaderWord2, kHeaderWord3, kHeaderMagic,
-    kExternalCount, mainRoutine, kExternalLibraries, kExternalNames, kLibraryTable,
-    g_windows, 4, &g_slots,
+    kFirstSegment,
+    kHeaderWord1,
+    kHeaderWord2,
+    kHeaderWord3,
+    kHeaderMagic,
+    kExternalCount,
+    mainRoutine,
+    kExternalLibraries,
+    kExternalNames,
+    kLibraryTable,
+    g_windows,
+    4,
+    &g_slots,
 };
 
 int32_t VEL_CALL mainRoutine() {

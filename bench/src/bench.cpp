@@ -14,6 +14,7 @@
 // one slow pass says little. A ratio is the median of its rounds' ratios, so
 // that a busy moment slows both of its sides alike.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <psapi.h>
 
@@ -36,8 +37,8 @@ namespace {
 using namespace vel;
 
 struct Bench {
-    std::string folder;  // the folder of N files
-    int names = 0;       // what the bare enumeration found, "." and ".." included
+    std::string folder;        // the folder of N files
+    int names = 0;             // what the bare enumeration found, "." and ".." included
     std::string renameFolder;  // kRenameFiles files named a000000.txt ...
     std::string mp3Folder;     // kMp3Files tagged MP3 files
 };
@@ -124,8 +125,7 @@ double findOnly(Bench& b) {
         rt::Finder finder;
         FoundEntry entry{};
         for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty();
-             name = finder.next(kFindFiles, &entry)) {
-        }
+             name = finder.next(kFindFiles, &entry)) {}
     });
 }
 
@@ -308,8 +308,8 @@ std::string mp3Bytes(int i) {
                std::string(2, '\0') + data;
     };
     std::string number = std::to_string(i);
-    std::string body = frame("TIT2", "歌曲" + number) + frame("TPE1", "歌手" + number) +
-                       frame("TALB", "专辑") + std::string(256, '\0');
+    std::string body = frame("TIT2", "歌曲" + number) + frame("TPE1", "歌手" + number) + frame("TALB", "专辑") +
+                       std::string(256, '\0');
     size_t n = body.size();
     std::string v2 = std::string("ID3\x03\x00\x00", 6) +
                      std::string{0, 0, static_cast<char>(n >> 7 & 0x7F), static_cast<char>(n & 0x7F)} + body;
@@ -319,8 +319,8 @@ std::string mp3Bytes(int i) {
         s.resize(width, '\0');
         return s;
     };
-    return v2 + audio + "TAG" + field("Song " + number, 30) + field("Singer", 30) + field("", 30) +
-           field("2006", 4) + field("", 30) + "\x0C";
+    return v2 + audio + "TAG" + field("Song " + number, 30) + field("Singer", 30) + field("", 30) + field("2006", 4) +
+           field("", 30) + "\x0C";
 }
 
 void makeMp3Folder(Bench& b) {
@@ -344,8 +344,8 @@ double bareTagReads(Bench& b) {
     return timed([&] {
         char head[10], tail[128];
         for (int i = 0; i < kMp3Files; ++i) {
-            HANDLE h = CreateFileA((dir + mp3Name(i)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   0, nullptr);
+            HANDLE h = CreateFileA((dir + mp3Name(i)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
             if (h == INVALID_HANDLE_VALUE) continue;
             DWORD got = 0;
             ReadFile(h, head, sizeof head, &got, nullptr);

@@ -31,8 +31,8 @@ WindowState& Runtime::Impl::openWindow(int idx) {
 ControlState& Runtime::Impl::byName(int idx, const char* name) {
     WindowState& w = built(idx);
     auto it = w.controls.find(name ? name : "");
-    if (it == w.controls.end()) fault(std::string("no control ") + (name ? name : "(null)") + " in window " +
-                                      std::to_string(idx));
+    if (it == w.controls.end())
+        fault(std::string("no control ") + (name ? name : "(null)") + " in window " + std::to_string(idx));
     return it->second;
 }
 
@@ -65,19 +65,19 @@ void Runtime::Impl::build(int idx) {
         s.textColour = c.textColour;
         s.backColour = c.backColour;
         switch (c.kind) {
-        case kComboBox:
-            if (c.initial >= 0 && c.initial < static_cast<int32_t>(s.items.size())) {
-                s.currentItem = c.initial;
-                s.text = s.items[c.initial];
-            }
-            break;
-        case kTimer: s.period = c.initial; break;
-        case kCheckBox:
-        case kRadio: s.checked = c.initial != 0; break;
-        case kStatusBar: s.parts = s.items; break;
-        case kReportList: s.model = ListModel(static_cast<int32_t>(s.items.size())); break;
-        case kFileDialog: s.text.clear(); break;
-        default: break;
+            case kComboBox:
+                if (c.initial >= 0 && c.initial < static_cast<int32_t>(s.items.size())) {
+                    s.currentItem = c.initial;
+                    s.text = s.items[c.initial];
+                }
+                break;
+            case kTimer: s.period = c.initial; break;
+            case kCheckBox:
+            case kRadio: s.checked = c.initial != 0; break;
+            case kStatusBar: s.parts = s.items; break;
+            case kReportList: s.model = ListModel(static_cast<int32_t>(s.items.size())); break;
+            case kFileDialog: s.text.clear(); break;
+            default: break;
         }
         std::string key = c.name && *c.name ? c.name : "";
         if (key.empty() || w.controls.count(key)) key = "#" + std::to_string(c.id);
@@ -179,59 +179,58 @@ void Runtime::Impl::runCleanup() {
     cleanedUp = true;
     try {
         cleanup();
-    } catch (const RuntimeErrorRaised&) {
-    }
+    } catch (const RuntimeErrorRaised&) {}
 }
 
 // ---- properties -------------------------------------------------------------
 
 Value Runtime::Impl::readWindow(WindowState& w, uint32_t prop) {
     switch (prop) {
-    case kPropVisible: return logical(w.visible);
-    case kPropDisabled: return logical(w.disabled);
-    case kPropText:
-    case kPropCaption: return newText(w.caption);
-    default: fault("property " + std::to_string(prop) + " of a window");
+        case kPropVisible: return logical(w.visible);
+        case kPropDisabled: return logical(w.disabled);
+        case kPropText:
+        case kPropCaption: return newText(w.caption);
+        default: fault("property " + std::to_string(prop) + " of a window");
     }
 }
 
 void Runtime::Impl::writeWindow(WindowState& w, uint32_t prop, const Value& v) {
     switch (prop) {
-    case kPropVisible: w.visible = asBool(v); break;
-    case kPropDisabled: w.disabled = asBool(v); break;
-    case kPropText:
-    case kPropCaption: w.caption = textOrNumber(v); break;
-    default: fault("property " + std::to_string(prop) + " of a window");
+        case kPropVisible: w.visible = asBool(v); break;
+        case kPropDisabled: w.disabled = asBool(v); break;
+        case kPropText:
+        case kPropCaption: w.caption = textOrNumber(v); break;
+        default: fault("property " + std::to_string(prop) + " of a window");
     }
 }
 
 Value Runtime::Impl::read(ControlState& c, uint32_t prop) {
     uint32_t kind = c.def->kind;
     switch (prop) {
-    case kPropVisible: return logical(c.visible);
-    case kPropDisabled: return logical(c.disabled);
-    case kPropText: return kind == kTimer ? integer(c.period) : newText(c.text);
-    case kPropComboText:
-    case kPropCaption: return newText(c.text);
-    case kPropValue:
-        if (kind == kDatePicker) return dateTime(c.date);
-        if (kind == kFileDialog) return newText(c.text);
-        break;
-    case kPropBackColour:
-        if (kind == kWebBrowser) return newText(c.address);
-        if (kind == kFileDialog) return newText(c.filter);
-        return integer(static_cast<int32_t>(c.backColour));
-    case kPropPage: return integer(c.page);
-    case kPropDisplayMode: return integer(c.displayMode);
-    case kPropTextColour: return integer(static_cast<int32_t>(c.textColour));
-    case kPropChecked: return logical(c.checked);
-    case kPropCurrentItem: return integer(c.currentItem);
-    case kPropSelStart: return integer(c.selStart);
-    case kPropSelLength: return integer(c.selLength);
-    case kPropSelText: return newText(c.text.substr(c.selStart, c.selLength));
-    case kPropCurrentRow: return integer(c.currentRow);
-    case kPropEditedText: return newText(c.editedText);
-    default: break;
+        case kPropVisible: return logical(c.visible);
+        case kPropDisabled: return logical(c.disabled);
+        case kPropText: return kind == kTimer ? integer(c.period) : newText(c.text);
+        case kPropComboText:
+        case kPropCaption: return newText(c.text);
+        case kPropValue:
+            if (kind == kDatePicker) return dateTime(c.date);
+            if (kind == kFileDialog) return newText(c.text);
+            break;
+        case kPropBackColour:
+            if (kind == kWebBrowser) return newText(c.address);
+            if (kind == kFileDialog) return newText(c.filter);
+            return integer(static_cast<int32_t>(c.backColour));
+        case kPropPage: return integer(c.page);
+        case kPropDisplayMode: return integer(c.displayMode);
+        case kPropTextColour: return integer(static_cast<int32_t>(c.textColour));
+        case kPropChecked: return logical(c.checked);
+        case kPropCurrentItem: return integer(c.currentItem);
+        case kPropSelStart: return integer(c.selStart);
+        case kPropSelLength: return integer(c.selLength);
+        case kPropSelText: return newText(c.text.substr(c.selStart, c.selLength));
+        case kPropCurrentRow: return integer(c.currentRow);
+        case kPropEditedText: return newText(c.editedText);
+        default: break;
     }
     fault("property " + std::to_string(prop) + " of " + (c.def->name ? c.def->name : "?"));
 }
@@ -240,74 +239,74 @@ void Runtime::Impl::write(int idx, ControlState& c, uint32_t prop, const Value& 
     uint32_t kind = c.def->kind;
     int32_t size = static_cast<int32_t>(c.text.size());
     switch (prop) {
-    case kPropVisible: c.visible = asBool(v); return;
-    case kPropDisabled: c.disabled = asBool(v); return;
-    case kPropText:
-        if (kind == kTimer)
-            c.period = asInt(v);
-        else
-            setEditText(c, textOrNumber(v));
-        return;
-    case kPropComboText:
-        if (kind == kComboBox && (c.def->flags & kFixedList) && itemIndex(c, textOrNumber(v)) < 0) return;
-        c.text = textOrNumber(v);
-        c.currentItem = itemIndex(c, c.text);
-        return;
-    case kPropCaption: c.text = textOrNumber(v); return;
-    case kPropValue:
-        if (kind == kDatePicker) {
-            c.date = asDouble(v);
+        case kPropVisible: c.visible = asBool(v); return;
+        case kPropDisabled: c.disabled = asBool(v); return;
+        case kPropText:
+            if (kind == kTimer)
+                c.period = asInt(v);
+            else
+                setEditText(c, textOrNumber(v));
             return;
-        }
-        if (kind == kFileDialog) {
+        case kPropComboText:
+            if (kind == kComboBox && (c.def->flags & kFixedList) && itemIndex(c, textOrNumber(v)) < 0) return;
             c.text = textOrNumber(v);
+            c.currentItem = itemIndex(c, c.text);
+            return;
+        case kPropCaption: c.text = textOrNumber(v); return;
+        case kPropValue:
+            if (kind == kDatePicker) {
+                c.date = asDouble(v);
+                return;
+            }
+            if (kind == kFileDialog) {
+                c.text = textOrNumber(v);
+                return;
+            }
+            break;
+        case kPropBackColour:
+            if (kind == kWebBrowser)
+                c.address = textOrNumber(v);
+            else if (kind == kFileDialog)
+                c.filter = textOrNumber(v);
+            else
+                c.backColour = static_cast<uint32_t>(asInt(v));
+            return;
+        case kPropPage: c.page = asInt(v); return;
+        case kPropDisplayMode: c.displayMode = asInt(v); return;
+        case kPropTextColour: c.textColour = static_cast<uint32_t>(asInt(v)); return;
+        case kPropChecked:
+            if (kind == kRadio && asBool(v))
+                checkRadio(idx, c);
+            else
+                c.checked = asBool(v);
+            return;
+        case kPropCurrentItem: {
+            int32_t i = asInt(v);
+            bool valid = i >= 0 && i < static_cast<int32_t>(c.items.size());
+            c.currentItem = valid ? i : -1;
+            c.text = valid ? c.items[i] : "";
             return;
         }
-        break;
-    case kPropBackColour:
-        if (kind == kWebBrowser)
-            c.address = textOrNumber(v);
-        else if (kind == kFileDialog)
-            c.filter = textOrNumber(v);
-        else
-            c.backColour = static_cast<uint32_t>(asInt(v));
-        return;
-    case kPropPage: c.page = asInt(v); return;
-    case kPropDisplayMode: c.displayMode = asInt(v); return;
-    case kPropTextColour: c.textColour = static_cast<uint32_t>(asInt(v)); return;
-    case kPropChecked:
-        if (kind == kRadio && asBool(v))
-            checkRadio(idx, c);
-        else
-            c.checked = asBool(v);
-        return;
-    case kPropCurrentItem: {
-        int32_t i = asInt(v);
-        bool valid = i >= 0 && i < static_cast<int32_t>(c.items.size());
-        c.currentItem = valid ? i : -1;
-        c.text = valid ? c.items[i] : "";
-        return;
-    }
-    case kPropSelStart:
-        c.selStart = std::clamp(asInt(v), 0, size);
-        c.selLength = std::min(c.selLength, size - c.selStart);
-        return;
-    case kPropSelLength: c.selLength = std::clamp(asInt(v), 0, size - c.selStart); return;
-    case kPropSelText: {
-        std::string with = textOrNumber(v);
-        std::string s = c.text.substr(0, c.selStart) + with + c.text.substr(c.selStart + c.selLength);
-        int32_t caret = c.selStart + static_cast<int32_t>(with.size());
-        setEditText(c, s);
-        c.selStart = caret;
-        return;
-    }
-    case kPropCurrentRow: {
-        int32_t r = asInt(v);
-        c.currentRow = c.model.validRow(r) ? r : -1;
-        return;
-    }
-    case kPropEditedText: c.editedText = textOrNumber(v); return;
-    default: break;
+        case kPropSelStart:
+            c.selStart = std::clamp(asInt(v), 0, size);
+            c.selLength = std::min(c.selLength, size - c.selStart);
+            return;
+        case kPropSelLength: c.selLength = std::clamp(asInt(v), 0, size - c.selStart); return;
+        case kPropSelText: {
+            std::string with = textOrNumber(v);
+            std::string s = c.text.substr(0, c.selStart) + with + c.text.substr(c.selStart + c.selLength);
+            int32_t caret = c.selStart + static_cast<int32_t>(with.size());
+            setEditText(c, s);
+            c.selStart = caret;
+            return;
+        }
+        case kPropCurrentRow: {
+            int32_t r = asInt(v);
+            c.currentRow = c.model.validRow(r) ? r : -1;
+            return;
+        }
+        case kPropEditedText: c.editedText = textOrNumber(v); return;
+        default: break;
     }
     fault("property " + std::to_string(prop) + " of " + (c.def->name ? c.def->name : "?"));
 }

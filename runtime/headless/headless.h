@@ -44,23 +44,23 @@ struct ControlState {
     const ControlDef* def = nullptr;
     bool visible = true;
     bool disabled = false;
-    std::string text;          // edit content, label/button caption, combo text
+    std::string text;  // edit content, label/button caption, combo text
     bool checked = false;
     int32_t currentItem = -1;  // drop-down box
     std::vector<std::string> items;
-    int32_t page = 0;          // tab box
+    int32_t page = 0;  // tab box
     int32_t displayMode = 0;
     uint32_t backColour = kDefaultColour;
     uint32_t textColour = kDefaultColour;
     int32_t selStart = 0, selLength = 0;  // edit box
-    double date = 0;           // date picker
-    int32_t period = 0;        // timer
-    std::string address;       // web browser navigation address
+    double date = 0;                      // date picker
+    int32_t period = 0;                   // timer
+    std::string address;                  // web browser navigation address
     // report list: rows and selection are the model both runtimes share
     ListModel model;
     int32_t currentRow = -1;
     std::string editedText;
-    int32_t editingRow = -1;   // row whose in-place editor was opened, -1 none
+    int32_t editingRow = -1;  // row whose in-place editor was opened, -1 none
     // status bar
     std::vector<std::string> parts;
     // directory tree: the chosen folder's path, and how often the program
@@ -130,16 +130,15 @@ public:
     int32_t run(const ProgramImage& image, const std::function<void(Runtime&)>& script);
 
     // ---- what the program sees of the outside, set by the test ----------------
-    void answerNext(int32_t answer);            // next message box's answer (kIdYes...)
+    void answerNext(int32_t answer);  // next message box's answer (kIdYes...)
     // Next file dialog's choice; "" cancels, and so does a dialog with none queued.
     void answerFileDialog(const std::string& path);
-    void setRunFolder(const std::string& folder);    // no trailing "\"; default "C:\Vellorin"
-    void setNow(double dateTime);                    // default 45292.5, 2024-01-01 12:00:00
+    void setRunFolder(const std::string& folder);  // no trailing "\"; default "C:\Vellorin"
+    void setNow(double dateTime);                  // default 45292.5, 2024-01-01 12:00:00
     // Declared external function number fn: `popped` is the number of argument
     // bytes the function removes from the stack (stdcall: 4 per argument);
     // a mismatch with the call makes slot 1 report an unbalanced stack.
-    void setExternal(uint32_t fn, std::function<uint32_t(const uint32_t* args, uint32_t argc)> f,
-                     uint32_t popped);
+    void setExternal(uint32_t fn, std::function<uint32_t(const uint32_t* args, uint32_t argc)> f, uint32_t popped);
     // Runs when window `windowIndex` (image order) is shown modally, after its
     // created event. When it returns (or when there is none) and the window is
     // still open, its running timers fire once, as time passing would make
@@ -181,7 +180,7 @@ public:
     // hidden control takes no key (false).
     bool pressKey(int windowIndex, const char* name, int32_t key);
     void chooseMenu(int windowIndex, const char* caption);  // runs the item's handler
-    void pickFolder(const std::string& path);  // main window tree: sets the path, fires changed
+    void pickFolder(const std::string& path);               // main window tree: sets the path, fires changed
     // Main window file list: sets the selection (and current row) as the user
     // would, then fires selection changed.
     void selectRows(const std::vector<int32_t>& rows);
@@ -206,8 +205,8 @@ public:
     const std::vector<std::string>& openedUrls() const { return urls_; }
     const std::vector<std::string>& shellOpened() const { return shellOpened_; }
     const std::vector<std::string>& played() const { return played_; }  // MP3 plays started, by path
-    const std::vector<uint32_t>& popups() const { return popups_; }  // menu item ids
-    const std::vector<int>& modalsShown() const { return modals_; }  // window indices
+    const std::vector<uint32_t>& popups() const { return popups_; }     // menu item ids
+    const std::vector<int>& modalsShown() const { return modals_; }     // window indices
     const std::vector<MailConnect>& mailConnects() const { return mailConnects_; }
     const std::vector<MailSent>& mailsSent() const { return mailsSent_; }
     // The last control given the focus, as "<window index>:<control name>",
@@ -249,8 +248,7 @@ private:
 };
 
 // The MP3 library's commands over `files`; plays are added to `plays`.
-Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args,
-                 std::vector<std::string>& plays);
+Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args, std::vector<std::string>& plays);
 
 // Files kept in memory, with Windows' rules: names compare without regard to
 // ASCII case (double-byte GBK characters compare exactly), a rename never

@@ -37,9 +37,9 @@ void fill(char** out, const Record& record) {
 
 }  // namespace
 
-Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args,
-                 std::vector<std::string>& plays) {
-    std::string path = argc > 0 && args[0].type == kText && args[0].low ? reinterpret_cast<const char*>(args[0].low) : "";
+Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args, std::vector<std::string>& plays) {
+    std::string path =
+        argc > 0 && args[0].type == kText && args[0].low ? reinterpret_cast<const char*>(args[0].low) : "";
     auto** record = argc > 1 ? reinterpret_cast<char**>(args[1].low) : nullptr;
     std::string data;
     if (!files.read(path, data)) data.clear();
@@ -58,9 +58,7 @@ Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* arg
             fill(record, id3::readV2(bytes, head, asciiToGbk));
             return logical(head > 0);
         }
-        case kMp3Play:
-            plays.push_back(path);
-            return logical(files.exists(path));
+        case kMp3Play: plays.push_back(path); return logical(files.exists(path));
         default: throw std::logic_error("headless runtime: MP3 command " + std::to_string(command));
     }
 }

@@ -94,13 +94,12 @@ struct Runtime::Impl::Slots {
 };
 
 ServiceSlots Runtime::Impl::slotTable() {
-    return ServiceSlots{Slots::raiseErrorSlot,    Slots::callExternalSlot, Slots::libraryCommandSlot,
-                        Slots::coreCommandSlot,   Slots::readPropertySlot, Slots::writePropertySlot,
-                        allocateBlock,            Slots::resizeSlot,       Slots::releaseSlot,
-                        Slots::endProgramSlot,    Slots::messageLoopSlot,  Slots::loadWindowSlot,
+    return ServiceSlots{Slots::raiseErrorSlot,  Slots::callExternalSlot, Slots::libraryCommandSlot,
+                        Slots::coreCommandSlot, Slots::readPropertySlot, Slots::writePropertySlot,
+                        allocateBlock,          Slots::resizeSlot,       Slots::releaseSlot,
+                        Slots::endProgramSlot,  Slots::messageLoopSlot,  Slots::loadWindowSlot,
                         Slots::auxiliarySlot};
 }
-
 
 // ---- ControlState ----------------------------------------------------------------------
 
@@ -248,13 +247,20 @@ bool Runtime::pressKey(int windowIndex, const char* name, int32_t key) {
         return true;
     }
     std::string typed;
-    if (key >= '0' && key <= '9') typed = std::string(1, static_cast<char>(key));
-    else if (key >= kPad0 && key <= kPad9) typed = std::string(1, static_cast<char>('0' + key - kPad0));
-    else if (key >= 'A' && key <= 'Z') typed = std::string(1, static_cast<char>(key - 'A' + 'a'));
-    else if (key == ' ') typed = " ";
-    else if (key == kBack && start == stop) start = std::max(0, start - 1);
-    else if (key == kDelete && start == stop) stop = std::min(size, stop + 1);
-    else if (key != kBack && key != kDelete) return true;
+    if (key >= '0' && key <= '9')
+        typed = std::string(1, static_cast<char>(key));
+    else if (key >= kPad0 && key <= kPad9)
+        typed = std::string(1, static_cast<char>('0' + key - kPad0));
+    else if (key >= 'A' && key <= 'Z')
+        typed = std::string(1, static_cast<char>(key - 'A' + 'a'));
+    else if (key == ' ')
+        typed = " ";
+    else if (key == kBack && start == stop)
+        start = std::max(0, start - 1);
+    else if (key == kDelete && start == stop)
+        stop = std::min(size, stop + 1);
+    else if (key != kBack && key != kDelete)
+        return true;
     impl_->setEditText(c, c.text.substr(0, start) + typed + c.text.substr(stop));
     c.selStart = start + static_cast<int32_t>(typed.size());
     return true;

@@ -17,9 +17,7 @@ uint32_t bigEndian(const uint8_t* p, int count) {
 
 bool isSyncSafe(const uint8_t* p) { return ((p[0] | p[1] | p[2] | p[3]) & 0x80) == 0; }
 
-uint32_t syncSafe(const uint8_t* p) {
-    return uint32_t(p[0]) << 21 | uint32_t(p[1]) << 14 | uint32_t(p[2]) << 7 | p[3];
-}
+uint32_t syncSafe(const uint8_t* p) { return uint32_t(p[0]) << 21 | uint32_t(p[1]) << 14 | uint32_t(p[2]) << 7 | p[3]; }
 
 // Undoes unsynchronisation: every FF 00 was FF.
 std::vector<uint8_t> resync(const uint8_t* p, size_t n) {
@@ -124,10 +122,10 @@ struct FrameName {
 };
 
 constexpr FrameName frameNames[] = {
-    {"TT2", "TIT2", v2Title},       {"TP1", "TPE1", v2Artist},   {"TAL", "TALB", v2Album},
-    {"TYE", "TYER", v2Year},        {"TYE", "TDRC", v2Year},     {"TRK", "TRCK", v2Track},
-    {"TCO", "TCON", v2Genre},       {"TP2", "TPE2", v2AlbumArtist}, {"TCM", "TCOM", v2Composer},
-    {"TPA", "TPOS", v2Disc},        {"TEN", "TENC", v2EncodedBy}, {"TCR", "TCOP", v2Copyright},
+    {"TT2", "TIT2", v2Title}, {"TP1", "TPE1", v2Artist},      {"TAL", "TALB", v2Album},
+    {"TYE", "TYER", v2Year},  {"TYE", "TDRC", v2Year},        {"TRK", "TRCK", v2Track},
+    {"TCO", "TCON", v2Genre}, {"TP2", "TPE2", v2AlbumArtist}, {"TCM", "TCOM", v2Composer},
+    {"TPA", "TPOS", v2Disc},  {"TEN", "TENC", v2EncodedBy},   {"TCR", "TCOP", v2Copyright},
 };
 
 bool isFrameId(const uint8_t* id, size_t length) {
@@ -246,17 +244,16 @@ std::string textToGbk(uint8_t encoding, const uint8_t* data, size_t size, ToGbk 
     if (encoding > 3) return std::string();
     const size_t end = stringEnd(encoding, data, size);
     switch (encoding) {
-    case 0:
-        return singleByteText(data, end, toGbk);
-    case 1:
-        if (end >= 2 && data[0] == 0xFE && data[1] == 0xFF) return convert(fromUtf16(data + 2, end - 2, true), toGbk);
-        if (end >= 2 && data[0] == 0xFF && data[1] == 0xFE) return convert(fromUtf16(data + 2, end - 2, false), toGbk);
-        // No byte-order mark: little-endian, as Windows taggers that omit it write.
-        return convert(fromUtf16(data, end, false), toGbk);
-    case 2:
-        return convert(fromUtf16(data, end, true), toGbk);
-    default:
-        return convert(fromUtf8(data, end), toGbk);
+        case 0: return singleByteText(data, end, toGbk);
+        case 1:
+            if (end >= 2 && data[0] == 0xFE && data[1] == 0xFF)
+                return convert(fromUtf16(data + 2, end - 2, true), toGbk);
+            if (end >= 2 && data[0] == 0xFF && data[1] == 0xFE)
+                return convert(fromUtf16(data + 2, end - 2, false), toGbk);
+            // No byte-order mark: little-endian, as Windows taggers that omit it write.
+            return convert(fromUtf16(data, end, false), toGbk);
+        case 2: return convert(fromUtf16(data, end, true), toGbk);
+        default: return convert(fromUtf8(data, end), toGbk);
     }
 }
 

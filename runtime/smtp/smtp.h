@@ -52,12 +52,12 @@ struct Reply {
 bool readReply(Transport& t, Reply& reply, std::string& error);
 
 struct Account {
-    std::string user;      // empty: no authentication
+    std::string user;  // empty: no authentication
     std::string password;
 };
 
 struct Mail {
-    std::string from;       // bare addresses, no angle brackets
+    std::string from;  // bare addresses, no angle brackets
     std::string to;
     std::string subject;    // GBK
     std::string body;       // GBK

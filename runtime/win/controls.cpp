@@ -11,8 +11,8 @@
 
 #include "image/datetime.h"
 #include "image/value.h"
-#include "runtime/win/handle.h"
 #include "runtime/win/control.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/window.h"
 

@@ -1,8 +1,7 @@
 // The directory tree: the machine's drives and their folders, one level read
 // from the disk each time a node opens, and again when the program asks.
-// Paths are kept in UTF-16 inside and handed to the program as GBK: "C:\" for a drive, "C:\Windows" for a folder. Item texts
-// go through the W messages by name: the TreeView_ macros pick the A ones in
-// a build without UNICODE.
+// Paths are kept in UTF-16 inside and handed to the program as GBK: "C:\" for a drive, "C:\Windows" for a folder. Item
+// texts go through the W messages by name: the TreeView_ macros pick the A ones in a build without UNICODE.
 #include "runtime/win/control.h"
 
 #include <commctrl.h>
@@ -323,7 +322,7 @@ private:
         return DefSubclassProc(h, msg, wp, lp);
     }
 
-    std::vector<Node> nodes_;  // by the items' lParam
+    std::vector<Node> nodes_;         // by the items' lParam
     std::vector<HTREEITEM> dropped_;  // gone, to leave the tree when it is safe
     int quiet_ = 0;                   // our own choice of a folder: no event
     int notifying_ = 0;               // inside the folder-changed event

@@ -196,7 +196,7 @@ std::string dateNow() {
     GetLocalTime(&t);
     TIME_ZONE_INFORMATION zone;
     DWORD which = GetTimeZoneInformation(&zone);
-    LONG bias = zone.Bias + (which == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias
+    LONG bias = zone.Bias + (which == TIME_ZONE_ID_DAYLIGHT   ? zone.DaylightBias
                              : which == TIME_ZONE_ID_STANDARD ? zone.StandardBias
                                                               : 0);
     return smtp::formatDate(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, -bias);

@@ -153,8 +153,7 @@ int g_pumping = 0;
 bool isInput(const MSG& msg) {
     UINT m = msg.message;
     return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
-           (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND ||
-           m == WM_CLOSE;
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND || m == WM_CLOSE;
 }
 
 void dispatch(MSG& msg) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "image/contract.h"
-#include "runtime/win/handle.h"
 #include "runtime/win/control.h"
+#include "runtime/win/handle.h"
 
 namespace vel::win {
 

@@ -69,9 +69,7 @@ std::wstring lower(std::wstring s) {
     return s;
 }
 
-bool sameClass(HWND window, const std::wstring& cls) {
-    return cls.empty() || lower(className(window)) == lower(cls);
-}
+bool sameClass(HWND window, const std::wstring& cls) { return cls.empty() || lower(className(window)) == lower(cls); }
 
 DWORD processOf(HWND window) {
     DWORD pid = 0;
@@ -279,8 +277,8 @@ TempFolder::TempFolder(const std::wstring& prefix) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static int serial = 0;
-    path_ = std::wstring(temp) + prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++serial);
+    path_ =
+        std::wstring(temp) + prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
     removeTree(path_);
     makeFolders(path_);
 }
@@ -307,9 +305,7 @@ Program::~Program() {
     if (info_.hProcess) CloseHandle(info_.hProcess);
 }
 
-bool Program::running() const {
-    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
-}
+bool Program::running() const { return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
 
 HWND Program::window(const std::wstring& title) const {
     for (HWND w : topWindows(pid()))
@@ -489,9 +485,9 @@ std::vector<MenuEntry> readMenu(HWND window) {
     std::wstring probe = probePath();
     HMODULE local = LoadLibraryW(probe.c_str());
     FARPROC readMenuHere = local ? GetProcAddress(local, kProbeReadMenu) : nullptr;
-    HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
-                                     PROCESS_VM_READ | PROCESS_VM_WRITE,
-                                 FALSE, processOf(window));
+    HANDLE process = OpenProcess(
+        PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+        FALSE, processOf(window));
     if (readMenuHere && process) {
         RemoteMemory path(window, (probe.size() + 1) * sizeof(wchar_t));
         path.write(0, probe.c_str(), (probe.size() + 1) * sizeof(wchar_t));
@@ -500,8 +496,8 @@ std::vector<MenuEntry> readMenu(HWND window) {
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
         DWORD remoteBase = runRemote(process, loadLibrary, reinterpret_cast<LPVOID>(path.at()));
         if (remoteBase) {
-            auto offset = reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(readMenuHere)) -
-                          reinterpret_cast<uintptr_t>(local);
+            auto offset =
+                reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(readMenuHere)) - reinterpret_cast<uintptr_t>(local);
             auto readMenuThere = reinterpret_cast<LPTHREAD_START_ROUTINE>(remoteBase + offset);
             auto query = std::make_unique<ProbeMenuQuery>();
             query->window = window;
@@ -720,8 +716,8 @@ bool chooseComboItem(HWND combo, const std::wstring& item) {
     if (index == CB_ERR) return false;
     send(combo, CB_SETCURSEL, index, 0);
     bool ok = false;
-    send(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
-         reinterpret_cast<LPARAM>(combo), &ok);
+    send(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo),
+         &ok);
     return ok;
 }
 

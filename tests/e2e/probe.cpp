@@ -7,7 +7,6 @@ namespace {
 using vel::e2e::ProbeMenuItem;
 using vel::e2e::ProbeMenuQuery;
 
-
 void walk(HMENU menu, const wchar_t* path, size_t pathLength, ProbeMenuQuery* query) {
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count && query->count < vel::e2e::kProbeItemsMax; ++i) {

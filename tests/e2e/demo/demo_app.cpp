@@ -98,7 +98,8 @@ void fillOnExpand(HTREEITEM item) {
 void preview() {
     wchar_t value[256] = {};
     GetWindowTextW(edit, value, 256);
-    for (int row = -1; (row = ListView_GetNextItem(list, row, LVNI_SELECTED)) >= 0;) ListView_SetItemText(list, row, 1, value);
+    for (int row = -1; (row = ListView_GetNextItem(list, row, LVNI_SELECTED)) >= 0;)
+        ListView_SetItemText(list, row, 1, value);
     SetFocus(list);
 }
 
@@ -172,53 +173,51 @@ void create() {
 
 LRESULT CALLBACK mainProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-    case WM_CREATE:
-        mainWindow = window;
-        create();
-        return 0;
-    case WM_SIZE:
-        SendMessageW(status, WM_SIZE, 0, 0);
-        return 0;
-    case WM_COMMAND:
-        switch (LOWORD(w)) {
-        case kPreview: preview(); return 0;
-        case kAsk: {
-            int answer = MessageBoxW(window, L"继续吗?", L"问题", MB_YESNO | MB_ICONQUESTION);
-            setStatus(2, answer == IDYES ? L"是" : L"否");
+        case WM_CREATE:
+            mainWindow = window;
+            create();
             return 0;
-        }
-        case kCombo:
-            if (HIWORD(w) == CBN_SELCHANGE) {
-                wchar_t item[64] = {};
-                LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-                SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item));
-                setStatus(2, std::wstring(L"选了") + item);
+        case WM_SIZE: SendMessageW(status, WM_SIZE, 0, 0); return 0;
+        case WM_COMMAND:
+            switch (LOWORD(w)) {
+                case kPreview: preview(); return 0;
+                case kAsk: {
+                    int answer = MessageBoxW(window, L"继续吗?", L"问题", MB_YESNO | MB_ICONQUESTION);
+                    setStatus(2, answer == IDYES ? L"是" : L"否");
+                    return 0;
+                }
+                case kCombo:
+                    if (HIWORD(w) == CBN_SELCHANGE) {
+                        wchar_t item[64] = {};
+                        LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+                        SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item));
+                        setStatus(2, std::wstring(L"选了") + item);
+                    }
+                    return 0;
+                case kPageOne:
+                case kPageTwo:
+                    ShowWindow(labelOne, LOWORD(w) == kPageOne ? SW_SHOW : SW_HIDE);
+                    ShowWindow(labelTwo, LOWORD(w) == kPageTwo ? SW_SHOW : SW_HIDE);
+                    return 0;
+                case kMenuAbout: showAbout(); return 0;
+                case kMenuSelectAll:
+                    ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
+                    SetFocus(list);
+                    return 0;
+                case kMenuExit: PostQuitMessage(kExitCode); return 0;
             }
+            break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(l);
+            if (header->idFrom == kList && header->code == LVN_ITEMCHANGED)
+                setStatus(1, L"被选择数:" + std::to_wstring(ListView_GetSelectedCount(list)));
+            if (header->idFrom == kTree && header->code == TVN_ITEMEXPANDINGW)
+                fillOnExpand(reinterpret_cast<NMTREEVIEWW*>(l)->itemNew.hItem);
+            if (header->idFrom == kTree && header->code == TVN_SELCHANGEDW)
+                setStatus(0, treePath(reinterpret_cast<NMTREEVIEWW*>(l)->itemNew.hItem));
             return 0;
-        case kPageOne:
-        case kPageTwo:
-            ShowWindow(labelOne, LOWORD(w) == kPageOne ? SW_SHOW : SW_HIDE);
-            ShowWindow(labelTwo, LOWORD(w) == kPageTwo ? SW_SHOW : SW_HIDE);
-            return 0;
-        case kMenuAbout: showAbout(); return 0;
-        case kMenuSelectAll:
-            ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
-            SetFocus(list);
-            return 0;
-        case kMenuExit: PostQuitMessage(kExitCode); return 0;
         }
-        break;
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(l);
-        if (header->idFrom == kList && header->code == LVN_ITEMCHANGED)
-            setStatus(1, L"被选择数:" + std::to_wstring(ListView_GetSelectedCount(list)));
-        if (header->idFrom == kTree && header->code == TVN_ITEMEXPANDINGW)
-            fillOnExpand(reinterpret_cast<NMTREEVIEWW*>(l)->itemNew.hItem);
-        if (header->idFrom == kTree && header->code == TVN_SELCHANGEDW)
-            setStatus(0, treePath(reinterpret_cast<NMTREEVIEWW*>(l)->itemNew.hItem));
-        return 0;
-    }
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(window, message, w, l);
 }

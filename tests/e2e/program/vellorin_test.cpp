@@ -208,8 +208,8 @@ TEST_F(StartTest, ExitMenuEndsTheProgramWithCodeZero) {
 class ListingTest : public VellorinTest {
 protected:
     std::vector<Entry> entries() const override {
-        return {{L"a.txt", "hello"}, {L"b.txt", ""}, {L"乗報.txt", std::string(2048, 'x')}, {L"c.jpg", "j"},
-                {L"子目录", "/"}, {L"子目录\\inner.txt", "i"}};
+        return {{L"a.txt", "hello"}, {L"b.txt", ""},   {L"乗報.txt", std::string(2048, 'x')},
+                {L"c.jpg", "j"},     {L"子目录", "/"}, {L"子目录\\inner.txt", "i"}};
     }
 };
 
@@ -220,7 +220,8 @@ TEST_F(ListingTest, ListsTheChosenFolderWithTypesSizesAndTimes) {
         const wchar_t* name;
         const wchar_t* type;
         const wchar_t* size;
-    } rows[] = {{L"a.txt", L"txt", L"5B"}, {L"b.txt", L"txt", L"0B"}, {L"乗報.txt", L"txt", L"2KB"}, {L"c.jpg", L"jpg", L"1B"}};
+    } rows[] = {
+        {L"a.txt", L"txt", L"5B"}, {L"b.txt", L"txt", L"0B"}, {L"乗報.txt", L"txt", L"2KB"}, {L"c.jpg", L"jpg", L"1B"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
         int i = list().rowOf(row.name);
@@ -338,7 +339,8 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
     // Undo after a run in this session asks nothing.
     clickLater(button(L"撤消更名"));
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
-        << testing::PrintToString(folderNames(fixture_)) << " box: " << testing::PrintToString(messageBox(program_->pid()).text);
+        << testing::PrintToString(folderNames(fixture_))
+        << " box: " << testing::PrintToString(messageBox(program_->pid()).text);
     EXPECT_TRUE(waitFor([&] { return names() == before; })) << testing::PrintToString(names());
     EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
     EXPECT_FALSE(exists(record())) << "undo consumes the record";
@@ -400,15 +402,14 @@ TEST_F(ChangeTypeTest, CaseCapitalisesAndSaysSoForARowWithoutALetter) {
     ASSERT_NO_FATAL_FAILURE(openFixture(3));
     ASSERT_TRUE(click(button(L"大小写修改")));
     ASSERT_TRUE(click(button(L"首字母大写")));
-    std::vector<std::wstring> previewed = byRow({{L"hello.txt", L"Hello.txt"}, {L"1abc.txt", L"1abc.txt"},
-                                                 {L"我们.txt", L"我们.txt"}});
+    std::vector<std::wstring> previewed =
+        byRow({{L"hello.txt", L"Hello.txt"}, {L"1abc.txt", L"1abc.txt"}, {L"我们.txt", L"我们.txt"}});
     ASSERT_TRUE(click(button(L"全选")));
     // Two rows start without a letter: one message each, in the preview too.
     clickLater(button(L"效果预览"));
     ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
     ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
-    EXPECT_TRUE(waitFor([&] { return list().column(1) == previewed; }))
-        << testing::PrintToString(list().column(1));
+    EXPECT_TRUE(waitFor([&] { return list().column(1) == previewed; })) << testing::PrintToString(list().column(1));
     ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1abc.txt", L"Hello.txt", L"我们.txt"}, 2));
 }
 
@@ -439,8 +440,8 @@ TEST_F(ChangeTypeTest, InsertByBytePosition) {
     ASSERT_NE(inserted, nullptr);
     ASSERT_TRUE(setText(position, L"3"));
     ASSERT_TRUE(setText(inserted, L"X"));
-    ASSERT_NO_FATAL_FAILURE(previewAll(byRow({{L"hello.txt", L"heXllo.txt"}, {L"1abc.txt", L"1aXbc.txt"},
-                                              {L"我们.txt", L"我X们.txt"}})));
+    ASSERT_NO_FATAL_FAILURE(
+        previewAll(byRow({{L"hello.txt", L"heXllo.txt"}, {L"1abc.txt", L"1aXbc.txt"}, {L"我们.txt", L"我X们.txt"}})));
     ASSERT_NO_FATAL_FAILURE(applyAndUndo({L"1aXbc.txt", L"heXllo.txt", L"我X们.txt"}));
 }
 
@@ -498,8 +499,9 @@ TEST_F(TreeTest, FolderRenamedByAnApplyIsReachableUnderItsNewName) {
     ASSERT_TRUE(waitFor([&] { return exists(sub(L"新目录")) && list().rowOf(L"新目录") >= 0; }))
         << testing::PrintToString(list().column(0));
 
-    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"删除", L"新目录", L"留下"}; }))
-        << testing::PrintToString(treeChildren());
+    EXPECT_TRUE(waitFor([&] {
+        return treeChildren() == std::vector<std::wstring>{L"删除", L"新目录", L"留下"};
+    })) << testing::PrintToString(treeChildren());
     selectTreePath(tree_, sub(L"新目录"));
     EXPECT_TRUE(waitFor([&] { return names() == std::vector<std::wstring>{L"inner.txt"}; }))
         << "the renamed folder lists: " << testing::PrintToString(names()) << " " << testing::PrintToString(part(0));
@@ -512,8 +514,9 @@ TEST_F(TreeTest, F5ShowsAFolderMadeAndDropsOneRemoved) {
     ASSERT_TRUE(makeFolders(sub(L"新建")));
     ASSERT_TRUE(RemoveDirectoryW(sub(L"删除").c_str()));
     ASSERT_TRUE(chooseMenu(main_, L"刷新"));
-    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"新建", L"旧目录", L"留下"}; }))
-        << testing::PrintToString(treeChildren());
+    EXPECT_TRUE(waitFor([&] {
+        return treeChildren() == std::vector<std::wstring>{L"新建", L"旧目录", L"留下"};
+    })) << testing::PrintToString(treeChildren());
     EXPECT_EQ(treeSelectionText(tree_), fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
         << "the chosen folder stays chosen";
     EXPECT_EQ(names(), std::vector<std::wstring>{L"a.txt"});
@@ -527,8 +530,9 @@ TEST_F(TreeTest, ChoosingAGoneFolderSaysSoAndDropsIt) {
     selectTreePath(tree_, sub(L"删除"));
     std::wstring said = L"文件夹已不存在:" + sub(L"删除");
     EXPECT_TRUE(waitFor([&] { return part(2) == said; })) << testing::PrintToString(part(2));
-    EXPECT_TRUE(waitFor([&] { return treeChildren() == std::vector<std::wstring>{L"旧目录", L"留下"}; }))
-        << testing::PrintToString(treeChildren());
+    EXPECT_TRUE(waitFor([&] {
+        return treeChildren() == std::vector<std::wstring>{L"旧目录", L"留下"};
+    })) << testing::PrintToString(treeChildren());
     EXPECT_EQ(treeSelectionText(tree_), fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
         << "its parent is chosen instead";
     EXPECT_TRUE(waitFor([&] { return names() == std::vector<std::wstring>{L"a.txt"}; }))
@@ -618,8 +622,6 @@ TEST_F(StartTest, TabFollowsTheLayout) {
     EXPECT_EQ(seen, expected);
 }
 
-
-
 class AttributeTest : public VellorinTest {
 protected:
     std::vector<Entry> entries() const override { return {{L"a.txt", "1"}}; }
@@ -682,28 +684,14 @@ TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
         int cursor;
     } steps[] = {
         {'9', L"12:00:00", 1},  // 92 hours refused
-        {'5', L"15:00:00", 3},
-        {VK_LEFT, L"15:00:00", 1},
-        {VK_LEFT, L"15:00:00", 0},
+        {'5', L"15:00:00", 3},        {VK_LEFT, L"15:00:00", 1},   {VK_LEFT, L"15:00:00", 0},
         {'2', L"15:00:00", 1},  // 25 refused
-        {'3', L"13:00:00", 3},
-        {VK_LEFT, L"13:00:00", 1},
-        {VK_LEFT, L"13:00:00", 0},
-        {'2', L"23:00:00", 1},
-        {VK_UP, L"24:00:00", 1},
-        {VK_UP, L"24:00:00", 1},
-        {VK_BACK, L"24:00:00", 1},
-        {VK_DELETE, L"24:00:00", 1},
-        {'A', L"24:00:00", 1},
-        {VK_NUMPAD5, L"24:00:00", 1},
-        {VK_DOWN, L"23:00:00", 1},
-        {VK_RIGHT, L"23:00:00", 3},
-        {VK_UP, L"23:10:00", 3},
-        {VK_RIGHT, L"23:10:00", 4},
-        {VK_RIGHT, L"23:10:00", 6},
-        {VK_RIGHT, L"23:10:00", 7},
-        {VK_RIGHT, L"23:10:00", 7},
-        {'8', L"23:10:08", 7},
+        {'3', L"13:00:00", 3},        {VK_LEFT, L"13:00:00", 1},   {VK_LEFT, L"13:00:00", 0},
+        {'2', L"23:00:00", 1},        {VK_UP, L"24:00:00", 1},     {VK_UP, L"24:00:00", 1},
+        {VK_BACK, L"24:00:00", 1},    {VK_DELETE, L"24:00:00", 1}, {'A', L"24:00:00", 1},
+        {VK_NUMPAD5, L"24:00:00", 1}, {VK_DOWN, L"23:00:00", 1},   {VK_RIGHT, L"23:00:00", 3},
+        {VK_UP, L"23:10:00", 3},      {VK_RIGHT, L"23:10:00", 4},  {VK_RIGHT, L"23:10:00", 6},
+        {VK_RIGHT, L"23:10:00", 7},   {VK_RIGHT, L"23:10:00", 7},  {'8', L"23:10:08", 7},
         {VK_UP, L"23:10:09", 7},
     };
     ASSERT_TRUE(click(button(L"属性修改")));
@@ -733,7 +721,6 @@ TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
         }
     }
 }
-
 
 // An apply long enough to be watched: a few thousand files.
 class LongApplyTest : public VellorinTest {
@@ -771,8 +758,7 @@ TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
     EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
     clickLater(button(L"撤消更名"));
     EXPECT_TRUE(waitFor([&] { return part(2) != progress; }, 2000)) << "progress moves on";
-    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000))
-        << testing::PrintToString(part(2));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000)) << testing::PrintToString(part(2));
     EXPECT_TRUE(waitFor([&] { return list().count() == kFiles; }));
     std::vector<std::wstring> onDisk = folderNames(fixture_);
     EXPECT_EQ(std::count_if(onDisk.begin(), onDisk.end(),

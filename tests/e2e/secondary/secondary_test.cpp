@@ -136,15 +136,16 @@ protected:
     std::wstring sendAndWait() {
         clickLater(send_);
         std::wstring said;
-        waitFor([&] {
-            said = text(status_);
-            return !said.empty() && said != L"正在发送...";
-        }, 60000);
+        waitFor(
+            [&] {
+                said = text(status_);
+                return !said.empty() && said != L"正在发送...";
+            },
+            60000);
         return said;
     }
 
-    HWND window_ = nullptr, subject_ = nullptr, body_ = nullptr, contact_ = nullptr, status_ = nullptr,
-         send_ = nullptr;
+    HWND window_ = nullptr, subject_ = nullptr, body_ = nullptr, contact_ = nullptr, status_ = nullptr, send_ = nullptr;
 };
 
 TEST_F(MailTest, EmptyBodyAndEmptyContactAreAskedAbout) {

@@ -177,8 +177,7 @@ TEST(AttributeChange, ModificationTimeIsTheEnteredChinaTimeInUtc) {
             EXPECT_EQ(status(r), "属性修改: 完成 1 个") << c.box;
         });
         // The last access follows the new last write; the creation time stays.
-        EXPECT_EQ(f.times("a.txt"),
-                  std::string("2000-01-01 10:00:00 / ") + c.written + " / " + c.written) << c.box;
+        EXPECT_EQ(f.times("a.txt"), std::string("2000-01-01 10:00:00 / ") + c.written + " / " + c.written) << c.box;
         EXPECT_EQ(f.attributes("a.txt"), kFirst) << "设置属性 unticked";
     }
 }
@@ -222,7 +221,8 @@ TEST(AttributeChange, TimesThatCannotBeReadAreNotWrittenOver) {
     Fixture f;
     f.add("a.txt");
     f.run([](Runtime& r) {
-        r.setExternal(functionNumber("GetFileTime"), [](const uint32_t*, uint32_t) { return 0u; }, 16);
+        r.setExternal(
+            functionNumber("GetFileTime"), [](const uint32_t*, uint32_t) { return 0u; }, 16);
         choose(r, {0}, {{"选择框6"}});
         apply(r);
         EXPECT_EQ(fileCalls(r), (Texts{"CreateFileA", "GetFileTime", "CloseHandle"}));

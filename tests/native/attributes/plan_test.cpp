@@ -22,17 +22,13 @@ TEST(AttributePlan, BitsAreExactlyTheTickedBoxes) {
         uint32_t bits;
     };
     const Case cases[] = {
-        {{false, false, false, false}, 0},
-        {{true, false, false, false}, 0x1},
-        {{false, true, false, false}, 0x2},
-        {{false, false, true, false}, 0x20},
-        {{false, false, false, true}, 0x4},
-        {{true, true, true, true}, 0x27},
+        {{false, false, false, false}, 0},   {{true, false, false, false}, 0x1}, {{false, true, false, false}, 0x2},
+        {{false, false, true, false}, 0x20}, {{false, false, false, true}, 0x4}, {{true, true, true, true}, 0x27},
         {{true, false, true, false}, 0x21},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(attributeBits(c.boxes), c.bits) << c.boxes.readOnly << c.boxes.hidden << c.boxes.archive
-                                                  << c.boxes.system;
+        EXPECT_EQ(attributeBits(c.boxes), c.bits)
+            << c.boxes.readOnly << c.boxes.hidden << c.boxes.archive << c.boxes.system;
 }
 
 TEST(AttributePlan, EnteredChinaTimeBecomesUtc) {
@@ -43,16 +39,16 @@ TEST(AttributePlan, EnteredChinaTimeBecomesUtc) {
     };
     const Case cases[] = {
         {{2006, 1, 1}, {12, 0, 0}, "2006-01-01 04:00:00"},
-        {{2006, 1, 1}, {5, 0, 0}, "2005-12-31 21:00:00"},   // back over the day and the year
+        {{2006, 1, 1}, {5, 0, 0}, "2005-12-31 21:00:00"},  // back over the day and the year
         {{2006, 1, 1}, {8, 0, 0}, "2006-01-01 00:00:00"},
         {{2006, 1, 1}, {7, 59, 59}, "2005-12-31 23:59:59"},
         {{2008, 3, 1}, {3, 30, 15}, "2008-02-29 19:30:15"},  // leap day
         {{2006, 1, 1}, {24, 0, 0}, "2006-01-01 16:00:00"},   // hour 24 is 00 of the next day
         {{2005, 12, 31}, {24, 0, 0}, "2005-12-31 16:00:00"},
         {{2006, 1, 1, 13, 45, 10}, {12, 0, 0}, "2006-01-01 04:00:00"},  // the date box's time is not used
-        {{1601, 1, 1}, {8, 0, 0}, "1601-01-01 00:00:00"},    // the first instant a file time holds
-        {{1601, 1, 1}, {7, 59, 59}, "none"},                 // before it: no time is made up
-        {{1899, 12, 29}, {6, 0, 0}, "1899-12-28 22:00:00"},  // before the date-times' day 0
+        {{1601, 1, 1}, {8, 0, 0}, "1601-01-01 00:00:00"},               // the first instant a file time holds
+        {{1601, 1, 1}, {7, 59, 59}, "none"},                            // before it: no time is made up
+        {{1899, 12, 29}, {6, 0, 0}, "1899-12-28 22:00:00"},             // before the date-times' day 0
         {{30827, 12, 31}, {24, 0, 0}, "30827-12-31 16:00:00"},
     };
     for (const Case& c : cases)
@@ -86,7 +82,10 @@ TEST(AttributePlan, SaysWhatARunSetsOrWhyItCannot) {
          "属性 隐藏, 修改时间 2006-01-01 05:06:07",
          ""},
         // An unticked time is not read, whatever its box holds.
-        {"unticked time left unread", {true, {}, {false, day, "x"}, {false, day, ""}}, "属性 清除全部(只读、隐藏、系统、存档)", ""},
+        {"unticked time left unread",
+         {true, {}, {false, day, "x"}, {false, day, ""}},
+         "属性 清除全部(只读、隐藏、系统、存档)",
+         ""},
         // Texts that reached a box past its key handler (pasted, typed by an
         // input method) are refused, not misread.
         {"box too short",
@@ -97,7 +96,9 @@ TEST(AttributePlan, SaysWhatARunSetsOrWhyItCannot) {
          {false, {}, {true, day, "12:00:00"}, {true, day, "25:00:00"}},
          "",
          "创建时间的时间框内容\"25:00:00\"无法识别(应为 时:分:秒), 未做任何修改"},
-        {"not digits", {false, {}, {true, day, "1a:00:00"}, {}}, "",
+        {"not digits",
+         {false, {}, {true, day, "1a:00:00"}, {}},
+         "",
          "修改时间的时间框内容\"1a:00:00\"无法识别(应为 时:分:秒), 未做任何修改"},
         {"before 1601",
          {true, {}, {true, {1601, 1, 1}, "05:00:00"}, {}},

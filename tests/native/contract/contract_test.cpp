@@ -33,10 +33,8 @@ TEST_F(ContractTest, TextListIndexOutsideTheListRaisesItsError) {
         int32_t error;
     };
     const Case cases[] = {
-        {"index 1 of the empty list", 0, 1, kErrIndexAbove},
-        {"index 0 of the empty list", 0, 0, kErrIndexBelow},
-        {"index 0 of three", 3, 0, kErrIndexBelow},
-        {"index -1 of three", 3, -1, kErrIndexBelow},
+        {"index 1 of the empty list", 0, 1, kErrIndexAbove}, {"index 0 of the empty list", 0, 0, kErrIndexBelow},
+        {"index 0 of three", 3, 0, kErrIndexBelow},          {"index -1 of three", 3, -1, kErrIndexBelow},
         {"index 4 of three", 3, 4, kErrIndexAbove},
     };
     for (const Case& c : cases) {
@@ -239,8 +237,7 @@ TEST_F(ContractTest, FacadeReleasesEveryTextAndArrayItIsGiven) {
 }
 
 TEST_F(ContractTest, RefusedImageIsNeverRun) {
-    static const char kOldCore[] =
-        "corelib\r5C0A16D2E3B84F7A9D41A7B2C3E4F501\r3\r9\rold\0";
+    static const char kOldCore[] = "corelib\r5C0A16D2E3B84F7A9D41A7B2C3E4F501\r3\r9\rold\0";
     struct Case {
         const char* name;
         void (*spoil)(ProgramImage&);

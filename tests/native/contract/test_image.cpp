@@ -18,9 +18,27 @@ void log(const std::string& s) { g_log.push_back(s); }
 ControlDef def(uint32_t id, const char* name, uint32_t kind, uint32_t container, uint32_t flags, const char* caption,
                const char* const* items = nullptr, int32_t itemCount = 0, int32_t initial = 0,
                const EventBinding* events = nullptr, int32_t eventCount = 0) {
-    return ControlDef{id,      name,  kind,           0,       0,       100,     20,     container, 0, flags,
-                      caption, items, itemCount,      nullptr, initial, kDefaultColour, kDefaultColour, nullptr,
-                      nullptr, events, eventCount};
+    return ControlDef{id,
+                      name,
+                      kind,
+                      0,
+                      0,
+                      100,
+                      20,
+                      container,
+                      0,
+                      flags,
+                      caption,
+                      items,
+                      itemCount,
+                      nullptr,
+                      initial,
+                      kDefaultColour,
+                      kDefaultColour,
+                      nullptr,
+                      nullptr,
+                      events,
+                      eventCount};
 }
 
 ReportList fileList() { return ReportList(Form(mainDef()).ctl("超级列表框1")); }
@@ -40,11 +58,13 @@ const EventBinding kComboEvents[] = {{kEvChanged, +[](const EventArgs&) {
                                           return true;
                                       }}};
 const EventBinding kListEvents[] = {
-    {kEvSelectionChanged, +[](const EventArgs&) {
+    {kEvSelectionChanged,
+     +[](const EventArgs&) {
          log("selection " + std::to_string(fileList().selectedCount()));
          return true;
      }},
-    {kEvEditFinished, +[](const EventArgs& a) {
+    {kEvEditFinished,
+     +[](const EventArgs& a) {
          ReportList list = fileList();
          log("edited " + std::to_string(a.v[0]) + " " + list.cell(a.v[0], 0) + " -> " + list.editedText());
          return true;
@@ -120,9 +140,17 @@ const ControlDef kMainControls[] = {
     def(kMenuIdBase + 5, "", kMenuItem, 0, kVisible | kSeparator, "-", nullptr, 0, 1),
 };
 
-const WindowDef kMainWindow = {kMainId, 0x19010001, "测试窗口", 50, 50, 400, 300, kMainControls,
+const WindowDef kMainWindow = {kMainId,
+                               0x19010001,
+                               "测试窗口",
+                               50,
+                               50,
+                               400,
+                               300,
+                               kMainControls,
                                static_cast<int32_t>(sizeof kMainControls / sizeof kMainControls[0]),
-                               kMainEvents, 1};
+                               kMainEvents,
+                               1};
 
 // ---- the modal dialog --------------------------------------------------------
 
@@ -148,11 +176,9 @@ const ControlDef kDialogControls[] = {
     def(C + 103, "时钟1", kTimer, 0, 0, "", nullptr, 0, 0, kDialogTimerEvents, 1),
 };
 
-const WindowDef kDialogWindow = {kDialogId, 0x19010002, "对话", 50, 50, 200, 100, kDialogControls, 3,
-                                 kDialogEvents, 1};
+const WindowDef kDialogWindow = {kDialogId, 0x19010002, "对话", 50, 50, 200, 100, kDialogControls, 3, kDialogEvents, 1};
 
 // ---- the image ------------------------------------------------------------------
-
 
 const char* const kExternalLibraries[kExternalCount] = {"", "", "", "", "", "Skin.dll"};
 const char* const kExternalNames[kExternalCount] = {"CreateFileA", "GetFileTime", "SystemTimeToFileTime",

@@ -143,7 +143,7 @@ TEST(ListFolder, EmptyGoneOrUnspellableFolder) {
         const char* treeAfter;
         const char* folder;  // the current folder afterwards
         size_t rows;
-        const char* said;    // part 2
+        const char* said;  // part 2
     } cases[] = {
         {"C:\\d\\empty", "C:\\d\\empty", "C:\\d\\empty\\", 0, "信息"},
         {"C:\\d\\gone\\deeper", "C:\\d", "C:\\d\\", 7, "文件夹已不存在:C:\\d\\gone\\deeper"},
@@ -255,7 +255,8 @@ TEST(Selection, CommandsSetSelectionCounterAndFocus) {
     for (const Case& c : cases) {
         MemoryFiles files;
         files.addFolder("C:\\five");
-        for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) files.addFile(std::string("C:\\five\\") + n);
+        for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"})
+            files.addFile(std::string("C:\\five\\") + n);
         files.addFolder("C:\\empty");
         withProgram(files, [&](Runtime& rt) {
             listTree(rt, c.folder, "所有文件");

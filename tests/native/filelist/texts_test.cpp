@@ -15,9 +15,18 @@ TEST(SizeText, UnitsDropTheFraction) {
         int32_t bytes;
         const char* want;
     } cases[] = {
-        {0, "0B"},           {1, "1B"},          {1023, "1023B"},       {1024, "1KB"},
-        {1535, "1KB"},       {1048575, "1023KB"}, {1048576, "1MB"},      {5242880, "5MB"},
-        {1073741824, "1024MB"}, {INT32_MAX, "2047MB"}, {-1, "-1B"},      {-5000, "-5000B"},
+        {0, "0B"},
+        {1, "1B"},
+        {1023, "1023B"},
+        {1024, "1KB"},
+        {1535, "1KB"},
+        {1048575, "1023KB"},
+        {1048576, "1MB"},
+        {5242880, "5MB"},
+        {1073741824, "1024MB"},
+        {INT32_MAX, "2047MB"},
+        {-1, "-1B"},
+        {-5000, "-5000B"},
         {INT32_MIN, "-2147483648B"},
     };
     for (const Case& c : cases) EXPECT_EQ(sizeText(c.bytes), c.want) << "bytes " << c.bytes;
@@ -42,9 +51,10 @@ TEST(TypeText, TextAfterTheLastDot) {
         const char* name;
         const char* want;
     } cases[] = {
-        {"x.txt", "txt"},   {"y", ""},           {"a.b.tar.gz", "gz"}, {"abc.", ""},
+        {"x.txt", "txt"},        {"y", ""},
+        {"a.b.tar.gz", "gz"},    {"abc.", ""},
         {".profile", "profile"},  // a leading dot splits like any other
-        {"歌曲.mp3", "mp3"}, {"文件.文本", "文本"},
+        {"歌曲.mp3", "mp3"},     {"文件.文本", "文本"},
     };
     for (const Case& c : cases) EXPECT_EQ(typeText(c.name), c.want) << c.name;
 }

@@ -104,15 +104,15 @@ TEST_F(RuntimeTest, ModalWindowLeftOpenIsClosedAfterItsTimersFire) {
         Log log;
     };
     const Case cases[] = {
-        {"created handler starts the closing timer", 100, false,
+        {"created handler starts the closing timer",
+         100,
+         false,
          {"main created", "按钮1 clicked", "dialog created", "dialog tick", "modal returned"}},
         {"nothing closes it", 0, true, {"main created", "按钮1 clicked", "dialog created", "modal returned"}},
     };
     for (const Case& c : cases) {
         ProgramImage& img = fixture::testImage();
-        fixture::onDialogCreated() = [&] {
-            Form(fixture::dialogDef()).setProperty("时钟1", kPropText, c.period);
-        };
+        fixture::onDialogCreated() = [&] { Form(fixture::dialogDef()).setProperty("时钟1", kPropText, c.period); };
         MemoryFiles fs;
         Runtime rt(fs);
         EXPECT_EQ(rt.run(img, [](Runtime& r) { r.click(kMain, "按钮1"); }), 0) << c.name;
@@ -158,11 +158,10 @@ TEST_F(RuntimeTest, RowBlocksAppendRowsWithTheirCells) {
         EXPECT_EQ(list().appendRows(rows), 1);
         EXPECT_EQ(rows.rows(), 0) << "the block is emptied once sent";
         EXPECT_EQ(list().appendRows(rows), 4) << "an empty block adds nothing";
-        EXPECT_EQ(r.control(kMain, "超级列表框1").rows(),
-                  (Rows{{"first", "", "", "", ""},
-                        {"子目录", "", "文件夹", "", "2024-01-01 12:00:00"},
-                        {"a.txt", "", "", "", ""},
-                        {"b", "1", "2", "3", "4"}}));
+        EXPECT_EQ(r.control(kMain, "超级列表框1").rows(), (Rows{{"first", "", "", "", ""},
+                                                                {"子目录", "", "文件夹", "", "2024-01-01 12:00:00"},
+                                                                {"a.txt", "", "", "", ""},
+                                                                {"b", "1", "2", "3", "4"}}));
         EXPECT_EQ(r.control(kMain, "超级列表框1").images(), (std::vector<int32_t>{0, 1, 0, 0}));
         EXPECT_EQ(list().selectedCount(), 0);
     });
@@ -249,18 +248,15 @@ TEST_F(RuntimeTest, KeysLetThroughEditTheBox) {
         const char* text;
         int32_t caret;
     } steps[] = {
-        {'7', 3, 2, "12:7:00", 4},     // replaces the selection
-        {0x65, 0, 0, "512:00:00", 1},  // keypad 5
-        {'Q', 8, 0, "12:00:00q", 9},
-        {0x08, 3, 0, "1200:00", 2},    // Backspace: the character before
-        {0x08, 3, 2, "12::00", 3},     // Backspace: the selection
-        {0x2E, 3, 0, "12:0:00", 3},    // Delete: the character after
-        {0x2E, 8, 0, "12:00:00", 8},   // Delete at the end
-        {0x25, 3, 2, "12:00:00", 3},   // Left: to the selection's start
-        {0x25, 0, 0, "12:00:00", 0},
-        {0x27, 3, 2, "12:00:00", 5},   // Right: to its end
-        {0x27, 4, 0, "12:00:00", 5},
-        {0x26, 4, 0, "12:00:00", 4},   // Up: nothing in a one-line box
+        {'7', 3, 2, "12:7:00", 4},                                  // replaces the selection
+        {0x65, 0, 0, "512:00:00", 1},                               // keypad 5
+        {'Q', 8, 0, "12:00:00q", 9},  {0x08, 3, 0, "1200:00", 2},   // Backspace: the character before
+        {0x08, 3, 2, "12::00", 3},                                  // Backspace: the selection
+        {0x2E, 3, 0, "12:0:00", 3},                                 // Delete: the character after
+        {0x2E, 8, 0, "12:00:00", 8},                                // Delete at the end
+        {0x25, 3, 2, "12:00:00", 3},                                // Left: to the selection's start
+        {0x25, 0, 0, "12:00:00", 0},  {0x27, 3, 2, "12:00:00", 5},  // Right: to its end
+        {0x27, 4, 0, "12:00:00", 5},  {0x26, 4, 0, "12:00:00", 4},  // Up: nothing in a one-line box
     };
     run([&](Runtime& r) {
         Form f = main();
@@ -316,7 +312,8 @@ TEST_F(RuntimeTest, TagReadsFillTheCallersRecord) {
     files.addFile("C:\\d\\both.mp3", std::string(both.begin(), both.end()));
     files.addFile("C:\\d\\none.mp3", std::string(500, 'x'));
     // A header claiming 256 MiB in a file of a few bytes.
-    t::Bytes hostile = t::bytes("ID3") + t::Bytes{3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F} + t::frame23("TIT2", t::text(0, "Cut"));
+    t::Bytes hostile =
+        t::bytes("ID3") + t::Bytes{3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F} + t::frame23("TIT2", t::text(0, "Cut"));
     files.addFile("C:\\d\\hostile.mp3", std::string(hostile.begin(), hostile.end()));
     using Fields = std::vector<std::string>;
     run([this](Runtime&) {

@@ -95,20 +95,25 @@ void check(const std::vector<V2Case>& cases) {
 
 TEST(Id3V2, Versions) {
     check({
-        {"2.2", tag(2, 0, frame22("TT2", text(0, "Song")) + frame22("TP1", text(0, "Singer")) +
-                              frame22("TAL", text(0, "Album"))),
+        {"2.2",
+         tag(2, 0,
+             frame22("TT2", text(0, "Song")) + frame22("TP1", text(0, "Singer")) + frame22("TAL", text(0, "Album"))),
          "Song", "Singer", v2Album, "Album"},
-        {"2.3", tag(3, 0, frame23("TALB", text(0, "Album")) + frame23("TIT2", text(0, "Song")) +
-                              frame23("TPE1", text(0, "Singer")) + frame23("TRCK", text(0, "3/12"))),
+        {"2.3",
+         tag(3, 0,
+             frame23("TALB", text(0, "Album")) + frame23("TIT2", text(0, "Song")) + frame23("TPE1", text(0, "Singer")) +
+                 frame23("TRCK", text(0, "3/12"))),
          "Song", "Singer", v2Track, "3/12"},
-        {"2.4", tag(4, 0, frame24("TIT2", text(3, "Song")) + frame24("TPE1", text(3, "Singer")) +
-                              frame24("TDRC", text(3, "2004-05-01"))),
+        {"2.4",
+         tag(4, 0,
+             frame24("TIT2", text(3, "Song")) + frame24("TPE1", text(3, "Singer")) +
+                 frame24("TDRC", text(3, "2004-05-01"))),
          "Song", "Singer", v2Year, "2004-05-01"},
         {"2.4 frame ids mean nothing in 2.2", tag(2, 0, frame22("TIT", text(0, "x")) + frame22("TT2", text(0, "Song"))),
          "Song", ""},
         {"audio after the tag is not read", tag(3, 0, frame23("TIT2", text(0, "Song"))) + kAudio, "Song", ""},
-        {"the first of two frames wins",
-         tag(3, 0, frame23("TIT2", text(0, "One")) + frame23("TIT2", text(0, "Two"))), "One", ""},
+        {"the first of two frames wins", tag(3, 0, frame23("TIT2", text(0, "One")) + frame23("TIT2", text(0, "Two"))),
+         "One", ""},
         {"an empty frame leaves room for a later one",
          tag(3, 0, frame23("TIT2", text(0, "")) + frame23("TIT2", text(0, "Two"))), "Two", ""},
         {"version 5 is unknown", tag(5, 0, frame24("TIT2", text(0, "Song"))), "", ""},
@@ -119,13 +124,12 @@ TEST(Id3V2, Versions) {
 TEST(Id3V2, Encodings) {
     const Bytes kGbk = bytes(kChinese);
     check({
-        {"0: GBK bytes kept", tag(3, 0, frame23("TIT2", text(0, kGbk)) + frame23("TPE1", text(0, "中文"))),
-         kChinese, "中文"},
+        {"0: GBK bytes kept", tag(3, 0, frame23("TIT2", text(0, kGbk)) + frame23("TPE1", text(0, "中文"))), kChinese,
+         "中文"},
         {"0: Latin-1 converted", tag(3, 0, frame23("TIT2", text(0, kCafe)) + frame23("TPE1", text(0, "a\xDF"))),
          "Caf\xA8\xA6", "a?"},
         {"0: a lone 80 or FF is Latin-1",
-         tag(3, 0, frame23("TIT2", text(0, "a\x80")) + frame23("TPE1", text(0, "\xFF"))),
-         "a?", "?"},
+         tag(3, 0, frame23("TIT2", text(0, "a\x80")) + frame23("TPE1", text(0, "\xFF"))), "a?", "?"},
         {"1: little-endian with mark", tag(3, 0, frame23("TIT2", text(1, utf16Le(u"中文歌")))), kChinese, ""},
         {"1: big-endian with mark", tag(3, 0, frame23("TIT2", text(1, utf16Be(u"中文歌")))), kChinese, ""},
         {"1: no mark is little-endian", tag(3, 0, frame23("TIT2", text(1, utf16(u"Song", false)))), "Song", ""},
@@ -134,19 +138,32 @@ TEST(Id3V2, Encodings) {
         {"1: an odd last byte is dropped", tag(3, 0, frame23("TIT2", text(1, utf16Le(u"Song") + Bytes{'x'}))), "Song",
          ""},
         {"2: big-endian", tag(4, 0, frame24("TIT2", text(2, utf16(u"中文歌", true)))), kChinese, ""},
-        {"3: UTF-8", tag(4, 0, frame24("TIT2", text(3, std::string(u8"中文歌"))) +
-                               frame24("TPE1", text(3, std::string(u8"Caf\u00e9 \uD55C")))),
+        {"3: UTF-8",
+         tag(4, 0,
+             frame24("TIT2", text(3, std::string(u8"中文歌"))) +
+                 frame24("TPE1", text(3, std::string(u8"Caf\u00e9 \uD55C")))),
          kChinese, "Caf\xA8\xA6 ?"},
-        {"3: bad UTF-8 is ?", tag(4, 0, frame24("TIT2", text(3, "a\xC0\xAF" "b\xE4\xB8"))), "a??b??", ""},
+        {"3: bad UTF-8 is ?",
+         tag(4, 0,
+             frame24("TIT2", text(3,
+                                  "a\xC0\xAF"
+                                  "b\xE4\xB8"))),
+         "a??b??", ""},
         {"3: overlong forms and surrogates are ?",
-         tag(4, 0, frame24("TIT2", text(3, "\xE0\x80\xAF" "\xED\xA0\x80" "\xF0\x80\x80\xAF"))), "??????????", ""},
+         tag(4, 0,
+             frame24("TIT2", text(3,
+                                  "\xE0\x80\xAF"
+                                  "\xED\xA0\x80"
+                                  "\xF0\x80\x80\xAF"))),
+         "??????????", ""},
         {"3: a byte-order mark is dropped", tag(4, 0, frame24("TIT2", text(3, "\xEF\xBB\xBFSong"))), "Song", ""},
         {"3: a character beyond the BMP is one ?", tag(4, 0, frame24("TIT2", text(3, "\xF0\x9F\x8E\xB5!"))), "?!", ""},
-        {"unknown encoding is empty", tag(3, 0, frame23("TIT2", text(7, "Song")) + frame23("TPE1", text(0, "S"))),
-         "", "S"},
+        {"unknown encoding is empty", tag(3, 0, frame23("TIT2", text(7, "Song")) + frame23("TPE1", text(0, "S"))), "",
+         "S"},
         {"2.4 multi-string: the first",
-         tag(4, 0, frame24("TIT2", text(3, std::string("One\0Two", 7))) +
-                       frame24("TPE1", text(1, utf16Le(u"A") + Bytes{0, 0} + utf16Le(u"B")))),
+         tag(4, 0,
+             frame24("TIT2", text(3, std::string("One\0Two", 7))) +
+                 frame24("TPE1", text(1, utf16Le(u"A") + Bytes{0, 0} + utf16Le(u"B")))),
          "One", "A"},
     });
 }
@@ -154,21 +171,24 @@ TEST(Id3V2, Encodings) {
 TEST(Id3V2, Comment) {
     const Bytes eng = bytes("eng");
     check({
-        {"2.3 comment without description",
-         tag(3, 0, frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("nice"))), "", "", v2Comment, "nice"},
+        {"2.3 comment without description", tag(3, 0, frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("nice"))), "",
+         "", v2Comment, "nice"},
         {"a player's described comment gives way to the user's",
-         tag(3, 0, frame23("COMM", Bytes{0} + eng + bytes("iTunNORM") + Bytes{0} + bytes(" 0000")) +
-                       frame23("COMM", Bytes{1} + eng + utf16Le(u"") + Bytes{0, 0} + utf16Le(u"中文"))),
+         tag(3, 0,
+             frame23("COMM", Bytes{0} + eng + bytes("iTunNORM") + Bytes{0} + bytes(" 0000")) +
+                 frame23("COMM", Bytes{1} + eng + utf16Le(u"") + Bytes{0, 0} + utf16Le(u"中文"))),
          "", "", v2Comment, "中文"},
         {"a described comment when there is no other",
          tag(2, 0, frame22("COM", Bytes{0} + eng + bytes("d") + Bytes{0} + bytes("text"))), "", "", v2Comment, "text"},
         {"of two user's comments the first",
-         tag(3, 0, frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("one")) +
-                       frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("two"))),
+         tag(3, 0,
+             frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("one")) +
+                 frame23("COMM", Bytes{0} + eng + Bytes{0} + bytes("two"))),
          "", "", v2Comment, "one"},
         {"of two described comments the first",
-         tag(3, 0, frame23("COMM", Bytes{0} + eng + bytes("a") + Bytes{0} + bytes("one")) +
-                       frame23("COMM", Bytes{0} + eng + bytes("b") + Bytes{0} + bytes("two"))),
+         tag(3, 0,
+             frame23("COMM", Bytes{0} + eng + bytes("a") + Bytes{0} + bytes("one")) +
+                 frame23("COMM", Bytes{0} + eng + bytes("b") + Bytes{0} + bytes("two"))),
          "", "", v2Comment, "one"},
         {"no terminator after the description", tag(3, 0, frame23("COMM", Bytes{0} + eng + bytes("abc"))), "", "",
          v2Comment, ""},
@@ -186,8 +206,8 @@ TEST(Id3V2, Unsynchronisation) {
         {"2.3 whole tag", tag(3, 0x80, unsynchronise(body23)), kChinese, "?"},
         {"2.2 whole tag", tag(2, 0x80, unsynchronise(frame22("TT2", text(1, utf16Le(u"中文歌"))))), kChinese, ""},
         {"2.4 per frame", tag(4, 0, frame24("TIT2", unsynchronise(title24), 0x02) + plain24), kChinese, "Singer"},
-        {"2.4 tag flag covers every frame",
-         tag(4, 0x80, frame24("TIT2", unsynchronise(title24)) + plain24), kChinese, "Singer"},
+        {"2.4 tag flag covers every frame", tag(4, 0x80, frame24("TIT2", unsynchronise(title24)) + plain24), kChinese,
+         "Singer"},
         {"2.4 data length indicator",
          tag(4, 0, frame24("TIT2", syncSafe(uint32_t(title24.size())) + unsynchronise(title24), 0x03) + plain24),
          kChinese, "Singer"},
@@ -203,17 +223,18 @@ TEST(Id3V2, HeadersFlagsAndPadding) {
         {"2.3 extended header with CRC, unsynchronised",
          tag(3, 0xC0, unsynchronise(bigEndian(10, 4) + Bytes{0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF} + title23)),
          "Song", ""},
-        {"2.4 extended header", tag(4, 0x40, syncSafe(6) + Bytes{1, 0} + frame24("TIT2", text(0, "Song"))), "Song",
-         ""},
+        {"2.4 extended header", tag(4, 0x40, syncSafe(6) + Bytes{1, 0} + frame24("TIT2", text(0, "Song"))), "Song", ""},
         {"2.4 footer flag", tag(4, 0x10, frame24("TIT2", text(0, "Song"))) + bytes("3DI") + Bytes(7, 0), "Song", ""},
         {"padding ends the walk", tag(3, 0, title23 + Bytes(64, 0) + frame23("TPE1", text(0, "Singer"))), "Song", ""},
         {"2.3 compressed and encrypted frames skipped",
-         tag(3, 0, frame23("TIT2", bytes(std::string("\0ABC", 4)) + text(0, "Zip"), 0x80) +
-                       frame23("TPE1", text(0, "Enc"), 0x40) + title23),
+         tag(3, 0,
+             frame23("TIT2", bytes(std::string("\0ABC", 4)) + text(0, "Zip"), 0x80) +
+                 frame23("TPE1", text(0, "Enc"), 0x40) + title23),
          "Song", ""},
         {"2.4 compressed and encrypted frames skipped",
-         tag(4, 0, frame24("TIT2", syncSafe(4) + text(0, "Zip"), 0x09) +
-                       frame24("TPE1", Bytes{1} + text(0, "E"), 0x04) + frame24("TPE1", text(0, "Singer"))),
+         tag(4, 0,
+             frame24("TIT2", syncSafe(4) + text(0, "Zip"), 0x09) + frame24("TPE1", Bytes{1} + text(0, "E"), 0x04) +
+                 frame24("TPE1", text(0, "Singer"))),
          "", "Singer"},
         {"2.3 group byte", tag(3, 0, frame23("TIT2", Bytes{7} + text(0, "Song"), 0x20)), "Song", ""},
         {"2.4 group byte", tag(4, 0, frame24("TIT2", Bytes{7} + text(0, "Song"), 0x40)), "Song", ""},
@@ -225,8 +246,9 @@ TEST(Id3V2, HeadersFlagsAndPadding) {
 // with its top bit set can only mean that.
 TEST(Id3V2, PlainFrameSizeIn24) {
     const Bytes title = text(0, std::string(455, 'a'));  // 00 00 01 C8
-    const Bytes file = tag(4, 0, bytes("TIT2") + bigEndian(uint32_t(title.size()), 4) + Bytes{0, 0} + title +
-                                     frame24("TPE1", text(0, "Singer")));
+    const Bytes file = tag(4, 0,
+                           bytes("TIT2") + bigEndian(uint32_t(title.size()), 4) + Bytes{0, 0} + title +
+                               frame24("TPE1", text(0, "Singer")));
     EXPECT_EQ(v2(file)[v2Title], std::string(455, 'a'));
     EXPECT_EQ(v2(file)[v2Artist], "Singer");
 }
@@ -246,8 +268,7 @@ TEST(Id3V2, Hostile) {
         {"zero-size frames", tag(3, 0, frame23("TPE1", {}) + frame23("TXXX", {}) + title), "Song", ""},
         {"2.2 zero-size frame", tag(2, 0, frame22("TP1", {}) + frame22("TT2", text(0, "Song"))), "Song", ""},
         {"huge tag and frame sizes", huge, "", ""},
-        {"a size byte with its top bit set is no tag",
-         bytes("ID3") + Bytes{3, 0, 0, 0, 0, 0x80, 0x10} + title, "", ""},
+        {"a size byte with its top bit set is no tag", bytes("ID3") + Bytes{3, 0, 0, 0, 0, 0x80, 0x10} + title, "", ""},
         {"2.3 extended header past the end", tag(3, 0x40, bigEndian(0xFFFFFFF0, 4) + title), "", ""},
         {"2.3 extended header cut", tag(3, 0x40, Bytes{0, 0}), "", ""},
         {"2.4 extended header smaller than itself", tag(4, 0x40, syncSafe(4) + frame24("TIT2", text(0, "S"))), "", ""},
@@ -267,8 +288,9 @@ TEST(Id3V2, Hostile) {
 // Cutting a file anywhere never yields a title other than the whole one.
 TEST(Id3, EveryTruncation) {
     const Bytes title = text(1, utf16Le(u"中文歌"));
-    const Bytes file = tag(4, 0x80, frame24("TIT2", syncSafe(uint32_t(title.size())) + unsynchronise(title), 0x03) +
-                                        frame24("TPE1", text(3, "Singer")) + Bytes(16, 0)) +
+    const Bytes file = tag(4, 0x80,
+                           frame24("TIT2", syncSafe(uint32_t(title.size())) + unsynchronise(title), 0x03) +
+                               frame24("TPE1", text(3, "Singer")) + Bytes(16, 0)) +
                        kAudio + v1Tag(bytes("Song"), bytes("Singer"), "", "", "", 1, 2);
     size_t titles = 0;
     for (size_t n = 0; n <= file.size(); ++n) {
@@ -298,9 +320,9 @@ TEST(Id3, ValidGbk) {
         std::string bytes;
         bool valid;
     } cases[] = {
-        {"", true},          {"ascii", true},     {"中文", true},       {"\x81\x40", true},  {"\xFE\xFE", true},
-        {"\x81\x7F", false}, {"\x81\x3F", false}, {"\xD6", false},     {"\x80", false},     {"\xFF\x40", false},
-        {"\xD6\xFF", false},
+        {"", true},         {"ascii", true},     {"中文", true},      {"\x81\x40", true},
+        {"\xFE\xFE", true}, {"\x81\x7F", false}, {"\x81\x3F", false}, {"\xD6", false},
+        {"\x80", false},    {"\xFF\x40", false}, {"\xD6\xFF", false},
     };
     for (const Case& c : cases) {
         const auto* p = reinterpret_cast<const uint8_t*>(c.bytes.data());

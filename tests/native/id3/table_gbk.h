@@ -14,7 +14,7 @@ inline std::string tableToGbk(const char16_t* text, size_t length) {
         const char* gbk;
     } table[] = {
         {u'中', "\xD6\xD0"}, {u'文', "\xCE\xC4"}, {u'歌', "\xB8\xE8"},
-        {u'手', "\xCA\xD6"}, {u'é', "\xA8\xA6"}, {u'ü', "\xA8\xB9"},
+        {u'手', "\xCA\xD6"}, {u'é', "\xA8\xA6"},  {u'ü', "\xA8\xB9"},
     };
     std::string out;
     for (size_t i = 0; i < length; ++i) {

@@ -47,8 +47,10 @@ inline Bytes text(uint8_t encoding, const std::string& body) { return text(encod
 inline Bytes utf16(const std::u16string& s, bool bigEndianOrder) {
     Bytes out;
     for (char16_t c : s) {
-        if (bigEndianOrder) out.insert(out.end(), {uint8_t(c >> 8), uint8_t(c)});
-        else out.insert(out.end(), {uint8_t(c), uint8_t(c >> 8)});
+        if (bigEndianOrder)
+            out.insert(out.end(), {uint8_t(c >> 8), uint8_t(c)});
+        else
+            out.insert(out.end(), {uint8_t(c), uint8_t(c >> 8)});
     }
     return out;
 }

@@ -108,8 +108,8 @@ TEST(SequencePage, StyleListAndExampleAfterStart) {
     ProgramFixture f;
     f.run([](Runtime& r) {
         auto& styles = r.control(0, "组合框4");
-        EXPECT_EQ(styles.items, (Names{"1", "01", "001", "0001", "00001", "000001", "0000001", "00000001",
-                                       "000000001"}));
+        EXPECT_EQ(styles.items,
+                  (Names{"1", "01", "001", "0001", "00001", "000001", "0000001", "00000001", "000000001"}));
         EXPECT_EQ(styles.currentItem, 0);
         EXPECT_EQ(styles.text, "1");
         EXPECT_EQ(r.control(0, "标签9").text, kStartExample);
@@ -170,10 +170,14 @@ TEST(InsertDeleteType, InsertThenDeleteWithASplitCharacterRefused) {
         r.typeText(0, "编辑框8", "2");
         r.typeText(0, "编辑框10", "2");
         r.click(0, "按钮3");
-        EXPECT_EQ(column(r, 1), (Names{"0song.mp3", "\xCE" "们.txt"}));
+        EXPECT_EQ(column(r, 1), (Names{"0song.mp3",
+                                       "\xCE"
+                                       "们.txt"}));
         EXPECT_EQ(info(r).rfind("预览: 将改名 1 个, 不能改名 1 个", 0), 0u) << info(r);
         applyNow(r);
-        EXPECT_EQ(info(r), "改名: 成功 1 个, 未改名 1 个(名称不合法 1): 我X们.txt → \xCE" "们.txt 名称不合法");
+        EXPECT_EQ(info(r),
+                  "改名: 成功 1 个, 未改名 1 个(名称不合法 1): 我X们.txt → \xCE"
+                  "们.txt 名称不合法");
     });
     EXPECT_EQ(f.names(), (Names{"0song.mp3", "我X们.txt"}));
 }

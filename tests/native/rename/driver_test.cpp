@@ -134,8 +134,7 @@ TEST(Driver, ARecordThatCannotBeWrittenIsSaidAndNeverUndone) {
         prepare(r, {0}, "a", "x");
         r.answerNext(vel::kIdYes);
         r.click(0, "按钮4");
-        EXPECT_EQ(r.control(0, "状态条1").parts[2],
-                  "改名: 成功 1 个; 更名记录无法写入, 本次改名不能撤消");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个; 更名记录无法写入, 本次改名不能撤消");
         r.click(0, "按钮6");
         ASSERT_EQ(r.shown().size(), 2u);
         EXPECT_EQ(r.shown()[1].text, "没有可供恢复的操作.");

@@ -111,8 +111,8 @@ TEST(Mp3Naming, PreviewShowsTheNamesAndSkipsFilesWithoutATitle) {
         r.control(0, kFileList).model.setCell(2, 1, "kept");
         r.click(0, "按钮3");
         EXPECT_TRUE(r.shown().empty());
-        EXPECT_EQ(column(r, 1), (Names{"Singer-Song.mp3", "V2 Singer-V2 Song.mp3", "kept", "Writer-Text.mp3",
-                                       "-Front.mp3"}));
+        EXPECT_EQ(column(r, 1),
+                  (Names{"Singer-Song.mp3", "V2 Singer-V2 Song.mp3", "kept", "Writer-Text.mp3", "-Front.mp3"}));
         EXPECT_EQ(r.control(0, "状态条1").parts[2], "预览: 将改名 4 个");
     });
     EXPECT_EQ(f.names(), (Names{"01.mp3", "02.mp3", "03.mp3", "04.txt", "05.mp3"}));

@@ -57,8 +57,10 @@ TEST(NameCheck, Table) {
         {"PRN.tar.gz", false},
         {"com1", false},
         {"LPT9.log", false},
-        {"ab\xD6", false},       // a lead byte with nothing after it
-        {"a\x81\x20" "b", false},  // a lead byte before a byte no character ends in
+        {"ab\xD6", false},  // a lead byte with nothing after it
+        {"a\x81\x20"
+         "b",
+         false},  // a lead byte before a byte no character ends in
         {"a\x81\x7F", false},
         {"a\xFF", false},
     };
@@ -98,9 +100,7 @@ TEST(RenameSimulation, PlaysAnApplyThrough) {
         std::vector<std::string> folder;
         std::vector<Step> steps;
     } cases[] = {
-        {"taken by an unselected entry",
-         {"a.txt", "B.txt"},
-         {{"a.txt", "b.txt", RenameOutcome::Taken}}},
+        {"taken by an unselected entry", {"a.txt", "B.txt"}, {{"a.txt", "b.txt", RenameOutcome::Taken}}},
         {"two rows to one name",
          {"a.txt", "b.txt"},
          {{"a.txt", "c.txt", RenameOutcome::Renamed}, {"b.txt", "C.TXT", RenameOutcome::Duplicate}}},
@@ -112,16 +112,23 @@ TEST(RenameSimulation, PlaysAnApplyThrough) {
          {{"2.txt", "3.txt", RenameOutcome::Renamed}, {"1.txt", "2.txt", RenameOutcome::Renamed}}},
         {"a name given and then given up",
          {"a", "b"},
-         {{"a", "x", RenameOutcome::Renamed}, {"x", "y", RenameOutcome::Renamed}, {"b", "x", RenameOutcome::Renamed},
-          {"y", "a", RenameOutcome::Renamed}, {"b", "a", RenameOutcome::Gone}}},
+         {{"a", "x", RenameOutcome::Renamed},
+          {"x", "y", RenameOutcome::Renamed},
+          {"b", "x", RenameOutcome::Renamed},
+          {"y", "a", RenameOutcome::Renamed},
+          {"b", "a", RenameOutcome::Gone}}},
         {"an entry renamed away and its name given back and away again",
          {"k", "m"},
-         {{"k", "n", RenameOutcome::Renamed}, {"m", "k", RenameOutcome::Renamed}, {"k", "p", RenameOutcome::Renamed},
+         {{"k", "n", RenameOutcome::Renamed},
+          {"m", "k", RenameOutcome::Renamed},
+          {"k", "p", RenameOutcome::Renamed},
           {"n", "k", RenameOutcome::Renamed}}},
         {"case only, unchanged, refused, gone",
          {"Case.txt", "same.txt"},
-         {{"Case.txt", "CASE.txt", RenameOutcome::Renamed}, {"same.txt", "same.txt", RenameOutcome::Unchanged},
-          {"same.txt", "sub\\same.txt", RenameOutcome::Refused}, {"same.txt", "nul.txt", RenameOutcome::Refused},
+         {{"Case.txt", "CASE.txt", RenameOutcome::Renamed},
+          {"same.txt", "same.txt", RenameOutcome::Unchanged},
+          {"same.txt", "sub\\same.txt", RenameOutcome::Refused},
+          {"same.txt", "nul.txt", RenameOutcome::Refused},
           {"gone.txt", "x.txt", RenameOutcome::Gone}}},
     };
     for (const Case& c : cases) {

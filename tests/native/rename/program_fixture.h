@@ -42,8 +42,7 @@ struct ProgramFixture {
     // Names directly in `folder` (ending in "\"), in enumeration order.
     std::vector<std::string> names(const std::string& folder = kFolder) {
         std::vector<std::string> out;
-        for (const std::string& path : files.list(folder))
-            out.push_back(path.substr(folder.size()));
+        for (const std::string& path : files.list(folder)) out.push_back(path.substr(folder.size()));
         return out;
     }
 };

@@ -24,9 +24,18 @@ TEST(BoxNumber, Table) {
         std::string text;
         int32_t value;
     } cases[] = {
-        {"1", 1},         {"42", 42},          {" 7 ", 7},          {"-3", -3},       {"+5", 5},
-        {"", 0},          {"abc", 0},          {"5abc", 0},         {"-", 0},         {"1 2", 0},
-        {"0", 0},         {"2147483647", std::numeric_limits<int32_t>::max()},
+        {"1", 1},
+        {"42", 42},
+        {" 7 ", 7},
+        {"-3", -3},
+        {"+5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"5abc", 0},
+        {"-", 0},
+        {"1 2", 0},
+        {"0", 0},
+        {"2147483647", std::numeric_limits<int32_t>::max()},
         {"99999999999999999999", std::numeric_limits<int32_t>::max()},
         {"-99999999999", std::numeric_limits<int32_t>::min()},
         {"１", 0},  // a full-width digit is no digit
@@ -80,8 +89,14 @@ TEST(SequenceNumber, Table) {
         int32_t width;
         std::string text;
     } cases[] = {
-        {1, 3, "001"},       {999, 3, "999"},       {1000, 3, "1000"},  {1200, 3, "1200"},
-        {12, 1, "12"},       {7, 0, "7"},           {6, 2, "06"},       {1, 9, "000000001"},
+        {1, 3, "001"},
+        {999, 3, "999"},
+        {1000, 3, "1000"},
+        {1200, 3, "1200"},
+        {12, 1, "12"},
+        {7, 0, "7"},
+        {6, 2, "06"},
+        {1, 9, "000000001"},
         {3000000000LL, 9, "3000000000"},  // past the 32-bit range, still counted
     };
     for (const Case& c : cases) EXPECT_EQ(numberText(c.value, c.width), c.text) << c.value << " width " << c.width;
@@ -106,12 +121,19 @@ TEST(SequenceRule, Table) {
         std::vector<Row> rows;
         std::vector<std::string> expected;
     } cases[] = {
-        {"pic, 001", "pic", 1, 3, {{"a.jpg", "jpg"}, {"b.jpg", "jpg"}, {"c.txt", "txt"}},
+        {"pic, 001",
+         "pic",
+         1,
+         3,
+         {{"a.jpg", "jpg"}, {"b.jpg", "jpg"}, {"c.txt", "txt"}},
          {"pic001.jpg", "pic002.jpg", "pic003.txt"}},
-        {"01 by 5", "", 5, 2, {{"a.a", "a"}, {"b.a", "a"}, {"c.a", "a"}, {"d.a", "a"}},
+        {"01 by 5",
+         "",
+         5,
+         2,
+         {{"a.a", "a"}, {"b.a", "a"}, {"c.a", "a"}, {"d.a", "a"}},
          {"01.a", "06.a", "11.a", "16.a"}},
-        {"abcd gives four digits", "x", 1, sequenceWidth("abcd"), {{"a.b", "b"}, {"c.b", "b"}},
-         {"x0001.b", "x0002.b"}},
+        {"abcd gives four digits", "x", 1, sequenceWidth("abcd"), {{"a.b", "b"}, {"c.b", "b"}}, {"x0001.b", "x0002.b"}},
         {"empty main name", "", 1, 1, {{"x.jpg", "jpg"}}, {"1.jpg"}},
         {"folder row gets no extension", "d", 1, 1, {{"photos", "文件夹"}, {"my.photos", "文件夹"}}, {"d1", "d2"}},
         {"a file of type 文件夹 keeps it", "d", 1, 1, {{"x.文件夹", "文件夹"}}, {"d1.文件夹"}},
@@ -166,7 +188,11 @@ TEST(InsertDeleteRule, Table) {
         {"insert at 0 goes in front", true, 0, "X", 0, "a.txt", "Xa.txt"},
         {"insert below 0 goes in front", true, -7, "X", 0, "a.txt", "Xa.txt"},
         {"insert past the end appends", true, 99, "X", 0, "a.txt", "a.txtX"},
-        {"insert splitting a character", true, 2, "X", 0, "我们", "\xCE" "X" "\xD2" "们"},
+        {"insert splitting a character", true, 2, "X", 0, "我们",
+         "\xCE"
+         "X"
+         "\xD2"
+         "们"},
         {"delete the first two", false, 1, "", 2, "01song.mp3", "song.mp3"},
         {"delete a Chinese character", false, 3, "", 2, "我们.txt", "我.txt"},
         {"delete the dot", false, 2, "", 1, "a.txt", "atxt"},
@@ -176,7 +202,9 @@ TEST(InsertDeleteRule, Table) {
         {"delete a count of 0", false, 1, "", 0, "a.txt", "a.txt"},
         {"delete a negative count", false, 1, "", -3, "a.txt", "a.txt"},
         {"delete everything", false, 1, "", 5, "a.txt", ""},
-        {"delete half a character", false, 2, "", 1, "我们", "\xCE" "们"},
+        {"delete half a character", false, 2, "", 1, "我们",
+         "\xCE"
+         "们"},
         {"delete with the largest count", false, 2, "", std::numeric_limits<int32_t>::max(), "a.txt", "a"},
     };
     for (const Case& c : cases) {

@@ -150,8 +150,10 @@ TEST(Smtp, ChoosesTheOfferedMechanism) {
     const Case cases[] = {
         {"PLAIN and LOGIN", "250-x\r\n250 AUTH LOGIN PLAIN CRAM-MD5\r\n", {plain}, {"235 ok\r\n"}},
         {"lower case", "250-x\r\n250 auth plain\r\n", {plain}, {"235 ok\r\n"}},
-        {"old AUTH= form", "250-x\r\n250 AUTH=LOGIN\r\n",
-         {"AUTH LOGIN", base64("vel"), base64("pa55:word")}, {"334 a\r\n", "334 b\r\n", "235 ok\r\n"}},
+        {"old AUTH= form",
+         "250-x\r\n250 AUTH=LOGIN\r\n",
+         {"AUTH LOGIN", base64("vel"), base64("pa55:word")},
+         {"334 a\r\n", "334 b\r\n", "235 ok\r\n"}},
         {"no AUTH: asks nothing", "250-x\r\n250 8BITMIME\r\n", {}, {}},
     };
     for (const Case& c : cases) {
@@ -194,11 +196,9 @@ TEST(Smtp, RefusalAtEachStepNamesItAndQuotesTheServer) {
         const char* name;
     };
     const Row rows[] = {
-        {kGreet, "等待服务器问候"},         {kEhlo, "问候服务器(EHLO/HELO)"},
-        {kAuthLogin, "身份验证(AUTH)"},     {kUser, "身份验证(AUTH)"},
-        {kPassword, "身份验证(AUTH)"},      {kMailFrom, "指定发信人(MAIL FROM)"},
-        {kRcptTo, "指定收信人(RCPT TO)"},   {kData, "开始发送邮件(DATA)"},
-        {kEnd, "发送邮件内容"},
+        {kGreet, "等待服务器问候"},       {kEhlo, "问候服务器(EHLO/HELO)"}, {kAuthLogin, "身份验证(AUTH)"},
+        {kUser, "身份验证(AUTH)"},        {kPassword, "身份验证(AUTH)"},    {kMailFrom, "指定发信人(MAIL FROM)"},
+        {kRcptTo, "指定收信人(RCPT TO)"}, {kData, "开始发送邮件(DATA)"},    {kEnd, "发送邮件内容"},
     };
     const std::pair<std::string, std::string> replies[] = {
         {"451 4.3.0 Try again later\r\n", "451 4.3.0 Try again later"},
@@ -226,7 +226,7 @@ TEST(Smtp, RefusalAtEachStepNamesItAndQuotesTheServer) {
 // the step's name, whatever step it stalls at.
 TEST(Smtp, ReplyThatNeverComesIsAFailureNotAHang) {
     const std::pair<Step, const char*> rows[] = {
-        {kGreet, "等待服务器问候"},   {kEhlo, "问候服务器(EHLO/HELO)"}, {kPassword, "身份验证(AUTH)"},
+        {kGreet, "等待服务器问候"},       {kEhlo, "问候服务器(EHLO/HELO)"}, {kPassword, "身份验证(AUTH)"},
         {kRcptTo, "指定收信人(RCPT TO)"}, {kEnd, "发送邮件内容"},
     };
     for (const auto& [step, name] : rows) {
@@ -253,11 +253,13 @@ TEST(Smtp, RepliesThatAreNoRepliesAreRefused) {
         {"code glued to text", "220mx\r\n", "等待服务器问候失败: 服务器回应无法识别: 220mx"},
         {"control bytes blanked", "22\x01 x\r\n", "等待服务器问候失败: 服务器回应无法识别: 22  x"},
         {"endless line", std::string(5000, 'x'), "等待服务器问候失败: 服务器回应的一行过长"},
-        {"endless reply", [] {
+        {"endless reply",
+         [] {
              std::string s;
              for (int i = 0; i < 300; ++i) s += "220-more\r\n";
              return s;
-         }(), "等待服务器问候失败: 服务器回应过长"},
+         }(),
+         "等待服务器问候失败: 服务器回应过长"},
         {"bare LF ends a line", "220 ok\n", ""},
     };
     for (const Case& c : cases) {
@@ -288,12 +290,14 @@ TEST(Message, HeadersAndBase64BodyDecodeToTheBytesSent) {
     EXPECT_EQ(text.substr(0, split + 2),
               "From: vel@mail.example\r\n"
               "To: author@vellorin.example\r\n"
-              "Subject: =?GBK?B?" + base64("反馈") + "?=\r\n"
-              "Date: Sat, 12 Dec 2026 21:49:10 +0800\r\n"
-              "Message-ID: <1.2@mail.example>\r\n"
-              "MIME-Version: 1.0\r\n"
-              "Content-Type: text/plain; charset=GBK\r\n"
-              "Content-Transfer-Encoding: base64\r\n");
+              "Subject: =?GBK?B?" +
+                  base64("反馈") +
+                  "?=\r\n"
+                  "Date: Sat, 12 Dec 2026 21:49:10 +0800\r\n"
+                  "Message-ID: <1.2@mail.example>\r\n"
+                  "MIME-Version: 1.0\r\n"
+                  "Content-Type: text/plain; charset=GBK\r\n"
+                  "Content-Transfer-Encoding: base64\r\n");
     std::string body = text.substr(split + 4);
     EXPECT_EQ(unbase64(body), m.body);
     for (size_t pos = 0; pos < body.size();) {
@@ -337,10 +341,8 @@ TEST(Message, DotStuffingKeepsTheDataFromEndingEarly) {
         std::string in, out;
     };
     const Case cases[] = {
-        {".\r\n", "..\r\n.\r\n"},
-        {"a\r\n.\r\n..b\r\n", "a\r\n..\r\n...b\r\n.\r\n"},
-        {"a.b\r\n", "a.b\r\n.\r\n"},
-        {"no end", "no end\r\n.\r\n"},
+        {".\r\n", "..\r\n.\r\n"},    {"a\r\n.\r\n..b\r\n", "a\r\n..\r\n...b\r\n.\r\n"},
+        {"a.b\r\n", "a.b\r\n.\r\n"}, {"no end", "no end\r\n.\r\n"},
         {"", "\r\n.\r\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(dotStuff(c.in), c.out) << c.in;

@@ -13,8 +13,15 @@ namespace {
 using headless::Runtime;
 
 enum : int32_t {
-    kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
-    kBack = 0x08, kDelete = 0x2E, kPad5 = 0x65, kLetterV = 'V', kSpace = ' ',
+    kLeft = 37,
+    kUp = 38,
+    kRight = 39,
+    kDown = 40,
+    kBack = 0x08,
+    kDelete = 0x2E,
+    kPad5 = 0x65,
+    kLetterV = 'V',
+    kSpace = ' ',
 };
 
 struct Box {
@@ -34,24 +41,12 @@ TEST(TimeBoxes, KeysEditTheTextAsTheUserSeesIt) {
         const char* after;  // text @ selection start + length
     };
     const Step steps[] = {
-        {'9', "12:00:00 @1+1"},   // 92 hours refused, the cursor advances
-        {'5', "15:00:00 @3+1"},   // over the colon
-        {kUp, "15:10:00 @3+1"},
-        {kRight, "15:10:00 @4+1"},
-        {kDown, "15:09:00 @4+1"},
-        {kBack, "15:09:00 @4+1"},
-        {kDelete, "15:09:00 @4+1"},
-        {kLetterV, "15:09:00 @4+1"},
-        {kSpace, "15:09:00 @4+1"},
-        {kPad5, "15:09:00 @4+1"},
-        {kLeft, "15:09:00 @3+1"},
-        {kLeft, "15:09:00 @1+1"},
-        {kUp, "16:09:00 @1+1"},
-        {kRight, "16:09:00 @3+1"},
-        {kRight, "16:09:00 @4+1"},
-        {kRight, "16:09:00 @6+1"},
-        {'3', "16:09:30 @7+1"},
-        {'7', "16:09:37 @7+1"},
+        {'9', "12:00:00 @1+1"},  // 92 hours refused, the cursor advances
+        {'5', "15:00:00 @3+1"},  // over the colon
+        {kUp, "15:10:00 @3+1"},     {kRight, "15:10:00 @4+1"},   {kDown, "15:09:00 @4+1"},  {kBack, "15:09:00 @4+1"},
+        {kDelete, "15:09:00 @4+1"}, {kLetterV, "15:09:00 @4+1"}, {kSpace, "15:09:00 @4+1"}, {kPad5, "15:09:00 @4+1"},
+        {kLeft, "15:09:00 @3+1"},   {kLeft, "15:09:00 @1+1"},    {kUp, "16:09:00 @1+1"},    {kRight, "16:09:00 @3+1"},
+        {kRight, "16:09:00 @4+1"},  {kRight, "16:09:00 @6+1"},   {'3', "16:09:30 @7+1"},    {'7', "16:09:37 @7+1"},
         {kRight, "16:09:37 @7+1"},
     };
     for (const Box& b : kBoxes) {

@@ -15,8 +15,15 @@ using vel::timebox::readTimeBox;
 using vel::timebox::TimeOfDay;
 
 enum : int32_t {
-    kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
-    kBack = 0x08, kTab = 0x09, kDelete = 0x2E, kPad5 = 0x65, kLetterA = 'A',
+    kLeft = 37,
+    kUp = 38,
+    kRight = 39,
+    kDown = 40,
+    kBack = 0x08,
+    kTab = 0x09,
+    kDelete = 0x2E,
+    kPad5 = 0x65,
+    kLetterA = 'A',
 };
 
 struct KeyCase {
@@ -125,7 +132,7 @@ TEST(TimeBoxEditor, DigitCursorFromACaret) {
     struct Case {
         int32_t selStart, step, cursor;
     } cases[] = {
-        {0, 0, 0}, {1, 0, 1}, {2, 0, 3}, {5, 0, 6}, {7, 0, 7}, {8, 0, 7}, {-3, 0, 0},
+        {0, 0, 0},  {1, 0, 1},  {2, 0, 3},  {5, 0, 6}, {7, 0, 7}, {8, 0, 7}, {-3, 0, 0},
         {3, -1, 1}, {6, -1, 4}, {0, -1, 0}, {1, 1, 3}, {4, 1, 6}, {7, 1, 7},
     };
     for (const Case& c : cases)

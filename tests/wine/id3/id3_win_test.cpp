@@ -37,8 +37,9 @@ TEST(Id3Win, NoBestFit) {
 }
 
 TEST(Id3Win, TagThroughCodePage936) {
-    const Bytes file = tag(3, 0, frame23("TIT2", text(1, utf16Le(u"中文歌"))) +
-                                     frame23("TPE1", text(3, std::string(u8"Caf\u00e9 \u00c4"))));
+    const Bytes file =
+        tag(3, 0,
+            frame23("TIT2", text(1, utf16Le(u"中文歌"))) + frame23("TPE1", text(3, std::string(u8"Caf\u00e9 \u00c4"))));
     const V2Record r = readV2(file.data(), file.size(), toGbkWin);
     EXPECT_EQ(r[v2Title], "中文歌");
     EXPECT_EQ(r[v2Artist], "Caf\xA8\xA6 ?");

@@ -4,6 +4,7 @@
 // the list view as the user's would arrive.
 #include <gtest/gtest.h>
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // routine, with the window built.
 #include "tests/wine/listctl/listctl_window.h"
 
-#include <gtest/gtest.h>
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 

@@ -73,7 +73,8 @@ TEST(Mp3Tags, ReadFromRealFilesInCodePage936) {
     // cannot spell) texts, and GBK bytes in the "Latin-1" encoding. Narrow
     // literals here are GBK, so UTF-8 is spelt out in bytes.
     Bytes v24 = tag(4, 0,
-                    frame24("TIT2", text(1, utf16Le(u"中文歌"))) + frame24("TPE1", text(3, "\xE6\xAD\x8C\xE6\x89\x8B \xF0\x9F\x8E\xB5")) +
+                    frame24("TIT2", text(1, utf16Le(u"中文歌"))) +
+                        frame24("TPE1", text(3, "\xE6\xAD\x8C\xE6\x89\x8B \xF0\x9F\x8E\xB5")) +
                         frame24("TALB", text(0, "\xD6\xD0\xCE\xC4")) + Bytes(100, 0));
     Bytes v1 = v1Tag(bytes("\xD6\xD0\xCE\xC4"), bytes("Singer  "), "Album", "2006", "note", 5, 12);
     std::string both = s.file("中文.mp3", v24 + silence(4) + v1);
@@ -91,8 +92,8 @@ TEST(Mp3Tags, ReadFromRealFilesInCodePage936) {
 
     // Nothing to read gives empty fields: no tag, a file shorter than a v1
     // tag, a file that is not there.
-    for (const std::string& path : {s.file("plain.mp3", silence(2)), s.file("tiny.mp3", bytes("TAG")),
-                                    std::string(both + ".missing")}) {
+    for (const std::string& path :
+         {s.file("plain.mp3", silence(2)), s.file("tiny.mp3", bytes("TAG")), std::string(both + ".missing")}) {
         EXPECT_EQ(read(vel::kMp3ReadV1, path, &found), Fields(vel::kTagV1Fields)) << path;
         EXPECT_FALSE(found) << path;
         EXPECT_EQ(read(vel::kMp3ReadV2, path, &found), Fields(vel::kTagV2Fields)) << path;
@@ -110,7 +111,8 @@ TEST(Mp3Tags, AHugeDeclaredSizeReadsOnlyTheFile) {
     EXPECT_EQ(v2[0], "Cut");
     EXPECT_EQ(v2[1], "Gone");
     // The title frame runs past the end of the file: nothing.
-    std::string truncated = s.file("truncated.mp3", claim + bytes("TIT2") + bigEndian(5000, 4) + Bytes{0, 0, 0} + bytes("Trunc"));
+    std::string truncated =
+        s.file("truncated.mp3", claim + bytes("TIT2") + bigEndian(5000, 4) + Bytes{0, 0, 0} + bytes("Trunc"));
     EXPECT_EQ(read(vel::kMp3ReadV2, truncated), Fields(vel::kTagV2Fields));
 }
 

@@ -68,14 +68,16 @@ private:
 
 TEST(GbkWalker, AgreesWithWindows) {
     const char* cases[] = {
-        "a運\\b",           // 運 is DF 5C
-        "中文形.txt",       // D6 D0 CE C4 D0 CE
-        "諀|x",             // D5 7C: trail byte "|"
-        "ab\xDF",           // a lead byte with nothing after it
+        "a運\\b",            // 運 is DF 5C
+        "中文形.txt",        // D6 D0 CE C4 D0 CE
+        "諀|x",              // D5 7C: trail byte "|"
+        "ab\xDF",            // a lead byte with nothing after it
         "\x81\x40\xFE\xFE",  // the ends of the double-byte range
-        "a\x81\x20" "b",     // a lead byte before a byte no character ends in
-        "\x81\x7F" "c",      // and before DEL
-        "ab\x81",            // a lead byte at the very end
+        "a\x81\x20"
+        "b",  // a lead byte before a byte no character ends in
+        "\x81\x7F"
+        "c",       // and before DEL
+        "ab\x81",  // a lead byte at the very end
     };
     for (const char* c : cases) {
         const std::string s = c;
@@ -193,7 +195,11 @@ TEST(RenameWine, ApplyThenUndoOverARealFolder) {
         // The pairs follow the list's rows, in the order the folder gave them;
         // 運.txt keeps its name and has none.
         const std::map<std::string, std::string> line = {
-            {"\xDF\x5C" "a.txt", "\xDF\x5C" "a.txt=\xDF\x5C" "x.txt\r\n"},
+            {"\xDF\x5C"
+             "a.txt",
+             "\xDF\x5C"
+             "a.txt=\xDF\x5C"
+             "x.txt\r\n"},
             {"ba.txt", "ba.txt=bx.txt\r\n"},
             {"\xDF\x5C.txt", ""},
         };

@@ -35,7 +35,6 @@ StartRoutine startRoutine() {
 
 // ---- a minimal image ------------------------------------------------------------------------------
 
-
 // Six external functions: a system one, the test library's two, a name the
 // test library lacks, a library that is not there, and a system one taking
 // an address.

@@ -253,8 +253,7 @@ protected:
         if (BuiltWindow* w = findWindow(kTestWindow)) w->close();
         // The main window's end posts a quit message; the next test starts clean.
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
         collectClosedWindows();
     }
     HWND h(uint32_t id) { return window->control(id)->hwnd(); }

@@ -25,8 +25,8 @@ void logLine(const char* event) {
     length = GetModuleFileNameA(self, line, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     wsprintfA(line + length, " | %s\n", event);
-    HANDLE file = CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written;
     WriteFile(file, line, lstrlenA(line), &written, nullptr);
@@ -39,8 +39,7 @@ void logLine(const char* event) {
 bool isProbeImage(const void* image) {
     MEMORY_BASIC_INFORMATION info;
     if (!image || VirtualQuery(image, &info, sizeof info) == 0) return false;
-    return info.AllocationBase == GetModuleHandleA(nullptr) &&
-           std::memcmp(image, vel_test::kFakeBanner, 36) == 0;
+    return info.AllocationBase == GetModuleHandleA(nullptr) && std::memcmp(image, vel_test::kFakeBanner, 36) == 0;
 }
 
 // Which comctl32 the executable's manifest gives the process.

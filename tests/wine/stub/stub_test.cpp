@@ -44,8 +44,8 @@ std::string buildFile(const char* name) {
 
 // The whole file; empty when there is none.
 std::string readFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "";
     std::string text;
     char chunk[4096];
@@ -72,8 +72,7 @@ public:
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         static int serial = 0;
-        path_ = std::string(temp) + "velstub-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(++serial);
+        path_ = std::string(temp) + "velstub-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~TempFolder() { vel::wintest::removeTree(extended(path_)); }
@@ -128,11 +127,9 @@ public:
             had_[i] = RegOpenKeyExA(HKEY_CURRENT_USER, kKeys[i], 0, KEY_READ, &key) == ERROR_SUCCESS;
             if (!had_[i]) continue;
             DWORD size = 0;
-            if (i == 2 &&
-                RegQueryValueExA(key, "Path", nullptr, &savedType_, nullptr, &size) == ERROR_SUCCESS) {
+            if (i == 2 && RegQueryValueExA(key, "Path", nullptr, &savedType_, nullptr, &size) == ERROR_SUCCESS) {
                 saved_.resize(size);
-                RegQueryValueExA(key, "Path", nullptr, &savedType_, reinterpret_cast<BYTE*>(&saved_[0]),
-                                 &size);
+                RegQueryValueExA(key, "Path", nullptr, &savedType_, reinterpret_cast<BYTE*>(&saved_[0]), &size);
                 saved_.resize(size);
                 hadValue_ = true;
             }
@@ -160,9 +157,8 @@ public:
 
     void setPath(const std::string& folder) {
         HKEY key = create();
-        EXPECT_EQ(ERROR_SUCCESS,
-                  RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                                 static_cast<DWORD>(folder.size() + 1)));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                                                static_cast<DWORD>(folder.size() + 1)));
         RegCloseKey(key);
     }
 
@@ -175,8 +171,8 @@ private:
 
     HKEY create() {
         HKEY key = nullptr;
-        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kInstallKey, 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kInstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 &key, nullptr));
         return key;
     }
 
@@ -220,8 +216,8 @@ BOOL CALLBACK findBox(HWND window, LPARAM param) {
 std::string textOf(HWND window) {
     char text[512] = "";
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        2000, &length);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        &length);
     return std::string(text, length);
 }
 
@@ -275,10 +271,8 @@ const char* iconOf(HWND box, HWND iconControl) {
     const struct {
         LPCSTR id;
         const char* name;
-    } icons[] = {{IDI_ERROR, "error"},
-                 {IDI_WARNING, "warning"},
-                 {IDI_INFORMATION, "information"},
-                 {IDI_QUESTION, "question"}};
+    } icons[] = {
+        {IDI_ERROR, "error"}, {IDI_WARNING, "warning"}, {IDI_INFORMATION, "information"}, {IDI_QUESTION, "question"}};
     DWORD_PTR shown = 0;
     SendMessageTimeoutA(iconControl, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &shown);
     RECT place;
@@ -316,8 +310,7 @@ Outcome run(const std::string& exe) {
     std::string command = "\"" + exe + "\"";
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, temp, &startup,
-                        &process)) {
+    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, temp, &startup, &process)) {
         ADD_FAILURE() << "cannot start " << exe << ": error " << GetLastError();
         return outcome;
     }
@@ -534,8 +527,7 @@ TEST_F(Stub, NoLibraryShowsTheErrorBox) {
         {"no Install key", [](InstallKey& key, const std::string&) { key.remove(); }},
         {"no Path value", [](InstallKey& key, const std::string&) { key.createWithoutPath(); }},
         {"empty Path", [](InstallKey& key, const std::string&) { key.setPath(""); }},
-        {"no corelib.lbe in the folder",
-         [](InstallKey& key, const std::string& folder) { key.setPath(folder); }},
+        {"no corelib.lbe in the folder", [](InstallKey& key, const std::string& folder) { key.setPath(folder); }},
         {"Path longer than the path buffer",
          [](InstallKey& key, const std::string&) { key.setPath("C:\\" + std::string(300, 'x')); }},
     };
@@ -704,8 +696,7 @@ TEST_F(Stub, ManifestGivesTheProgramCommonControls6) {
     ASSERT_NE(std::string::npos, at) << log;
     std::string path = log.substr(at + 9, log.find('\n', at) - at - 9);
     CharLowerA(&path[0]);
-    EXPECT_NE(std::string::npos,
-              path.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."))
+    EXPECT_NE(std::string::npos, path.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."))
         << path;
 }
 
