@@ -75,7 +75,8 @@ RenameOutcome RenameSimulation::step(const std::string& from, const std::string&
     if (from == to) return RenameOutcome::Unchanged;
     uint64_t fromKey = names::keyHash(from), toKey = names::keyHash(to);
     if (!exists(fromKey)) return RenameOutcome::Gone;
-    if (names::nameKey(from) == names::nameKey(to)) return RenameOutcome::Renamed;  // a change of case alone
+    // A change of case alone; the keys themselves are built only when the digests agree.
+    if (fromKey == toKey && names::nameKey(from) == names::nameKey(to)) return RenameOutcome::Renamed;
     // Only the run's own renames put a key among the added ones.
     if (exists(toKey)) return added_.count(toKey) ? RenameOutcome::Duplicate : RenameOutcome::Taken;
     if (!added_.erase(fromKey)) removed_.insert(fromKey);

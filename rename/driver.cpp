@@ -154,12 +154,11 @@ void apply(const RunContext& context) {
             continue;
         }
         RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
-        uint64_t toKey = names::keyHash(r.newName);
         if (outcome == RenameOutcome::Renamed) {
             given.erase(names::keyHash(r.oldName));
-            given.insert(toKey);
+            given.insert(names::keyHash(r.newName));
             done.pairs.emplace_back(r.oldName, r.newName);
-        } else if (outcome == RenameOutcome::Taken && given.count(toKey)) {
+        } else if (outcome == RenameOutcome::Taken && given.count(names::keyHash(r.newName))) {
             outcome = RenameOutcome::Duplicate;
         }
         tally.add(outcome, r.oldName, r.newName);

@@ -665,9 +665,11 @@ std::vector<int> statusParts(HWND bar) {
     return rights;
 }
 
-bool selectTreePath(HWND tree, const std::wstring& path) {
+// The tree's item for a path such as "C:\folder\sub", opening the levels on
+// the way; null when a level is missing.
+static HTREEITEM treeItemOf(HWND tree, const std::wstring& path) {
     std::vector<std::wstring> parts = splitPath(path);
-    if (parts.empty()) return false;
+    if (parts.empty()) return nullptr;
     HTREEITEM item = findDrive(tree, parts[0]);
     for (size_t i = 1; item && i < parts.size(); ++i) {
         HTREEITEM next = nullptr;
@@ -678,6 +680,11 @@ bool selectTreePath(HWND tree, const std::wstring& path) {
             }
         item = next;
     }
+    return item;
+}
+
+bool selectTreePath(HWND tree, const std::wstring& path) {
+    HTREEITEM item = treeItemOf(tree, path);
     if (!item) return false;
     send(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
@@ -685,19 +692,8 @@ bool selectTreePath(HWND tree, const std::wstring& path) {
 }
 
 std::vector<std::wstring> treeChildNames(HWND tree, const std::wstring& path) {
-    std::vector<std::wstring> parts = splitPath(path);
     std::vector<std::wstring> names;
-    if (parts.empty()) return names;
-    HTREEITEM item = findDrive(tree, parts[0]);
-    for (size_t i = 1; item && i < parts.size(); ++i) {
-        HTREEITEM next = nullptr;
-        for (HTREEITEM child : treeChildren(tree, item))
-            if (lower(treeItemText(tree, child)) == lower(parts[i])) {
-                next = child;
-                break;
-            }
-        item = next;
-    }
+    HTREEITEM item = treeItemOf(tree, path);
     if (!item) return names;
     send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
     for (HTREEITEM c = treeNext(tree, TVGN_CHILD, item); c; c = treeNext(tree, TVGN_NEXT, c))
