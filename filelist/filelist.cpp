@@ -1,6 +1,7 @@
 #include "filelist/filelist.h"
 
 #include <cstring>
+#include <vector>
 
 #include "image/datetime.h"
 #include "image/facade.h"
@@ -26,29 +27,47 @@ std::string g_folder;
 names::NameSet g_keys;
 bool g_allKeys = false;
 
+// The keys a search finds, in the order found, go into the set after it: the
+// set of a large folder is an array of megabytes, which the steps of the
+// search push out of the cache, so that an insert between two of them would
+// wait for memory on every name. Kept between listings, like its room.
+std::vector<uint64_t> g_found;
+
+void keepFoundKeys() {
+    g_keys.reserve(g_keys.size() + g_found.size());
+    for (uint64_t key : g_found) g_keys.insert(key);
+    g_found.clear();
+}
+
 bool isDots(const std::string& name) { return name == "." || name == ".."; }
 
 // The listing runs once per row for up to 100,000 rows: its texts are built
 // in fixed buffers, never through streams or formatted printing.
 constexpr size_t kTextBuffer = 32;
 
-// Writes the decimal text of v at p; returns the end (not terminated).
+// Writes the decimal text of v at p; returns the end (not terminated). On
+// the 32-bit target a 64-bit division is a library call, so values that fit
+// in 32 bits, all but a few, are written with 32-bit ones.
 char* putDecimal(char* p, int64_t v) {
     char digits[24];
     int n = 0;
     uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    for (; u > UINT32_MAX; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+    auto small = static_cast<uint32_t>(u);
     do {
-        digits[n++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
+        digits[n++] = static_cast<char>('0' + small % 10);
+        small /= 10;
+    } while (small != 0);
     if (v < 0) *p++ = '-';
     while (n > 0) *p++ = digits[--n];
     return p;
 }
 
+// v in 0..99.
 char* putTwoDigits(char* p, int32_t v) {
-    if (v >= 0 && v < 10) *p++ = '0';
-    return putDecimal(p, v);
+    *p++ = static_cast<char>('0' + v / 10);
+    *p++ = static_cast<char>('0' + v % 10);
+    return p;
 }
 
 void formatSize(char* out, int32_t bytes) {
@@ -64,22 +83,6 @@ void formatSize(char* out, int32_t bytes) {
     }
     char* p = putDecimal(out, n);
     std::strcpy(p, unit);
-}
-
-void formatTimeStamp(char* out, double dateTime) {
-    DateParts t = fromDateTime(dateTime);
-    char* p = putDecimal(out, t.year);
-    *p++ = '-';
-    p = putTwoDigits(p, t.month);
-    *p++ = '-';
-    p = putTwoDigits(p, t.day);
-    *p++ = ' ';
-    p = putTwoDigits(p, t.hour);
-    *p++ = ':';
-    p = putTwoDigits(p, t.minute);
-    *p++ = ':';
-    p = putTwoDigits(p, t.second);
-    *p = '\0';
 }
 
 // Position of the text after the last ".", or null when there is no ".".
@@ -126,8 +129,32 @@ std::string sizeText(int32_t bytes) {
 
 std::string timeStampText(double dateTime) {
     char buf[kTextBuffer];
-    formatTimeStamp(buf, dateTime);
+    StampWriter().write(buf, dateTime);
     return buf;
+}
+
+void StampWriter::write(char* out, double dateTime) {
+    int64_t day;
+    int32_t second;
+    splitDateTime(dateTime, day, second);
+    if (day != day_) {
+        DateParts t = fromDateTime(static_cast<double>(day));
+        char* p = putDecimal(date_, t.year);
+        *p++ = '-';
+        p = putTwoDigits(p, t.month);
+        *p++ = '-';
+        p = putTwoDigits(p, t.day);
+        *p++ = ' ';
+        dateSize_ = static_cast<size_t>(p - date_);
+        day_ = day;
+    }
+    std::memcpy(out, date_, dateSize_);
+    char* p = putTwoDigits(out + dateSize_, second / 3600);
+    *p++ = ':';
+    p = putTwoDigits(p, second / 60 % 60);
+    *p++ = ':';
+    p = putTwoDigits(p, second % 60);
+    *p = '\0';
 }
 
 std::string typeText(const std::string& name) {
@@ -170,7 +197,8 @@ const names::NameSet& folderNames() {
     FoundEntry entry{};
     for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty();
          name = finder.next(kFindAll, &entry))
-        if (!isDots(name)) g_keys.insert(names::keyHash(name));
+        if (!isDots(name)) g_found.push_back(names::keyHash(name));
+    keepFoundKeys();
     g_allKeys = true;
     return g_keys;
 }
@@ -201,6 +229,7 @@ void listFolder(const std::string& filter) {
         rt::Finder finder;
         FoundEntry entry{};
         char text[kTextBuffer], size[kTextBuffer];
+        StampWriter stamps;
         // Rows go to the list a block at a time, not a command per cell.
         RowBlock rows;
         constexpr size_t kRowBlockBytes = 256 * 1024;
@@ -213,8 +242,8 @@ void listFolder(const std::string& filter) {
             for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
                  name = finder.next(kFindFolders, &entry)) {
                 if (isDots(name)) continue;
-                g_keys.insert(names::keyHash(name));
-                formatTimeStamp(text, entry.modified);
+                g_found.push_back(names::keyHash(name));
+                stamps.write(text, entry.modified);
                 rows.add(1, {name.c_str(), "", "文件夹", "", text});
                 if (rows.size() > kRowBlockBytes) list.appendRows(rows);
             }
@@ -234,19 +263,20 @@ void listFolder(const std::string& filter) {
             for (std::string name = finder.first(pattern, kinds, &entry); !name.empty();
                  name = finder.next(kinds, &entry)) {
                 if (entry.attributes & kFolderBit) {
-                    if (!isDots(name)) g_keys.insert(names::keyHash(name));
+                    if (!isDots(name)) g_found.push_back(names::keyHash(name));
                     continue;
                 }
-                g_keys.insert(names::keyHash(name));
+                g_found.push_back(names::keyHash(name));
                 const char* type = afterLastDot(name.c_str());
                 formatSize(size, entry.size);
-                formatTimeStamp(text, entry.modified);
+                stamps.write(text, entry.modified);
                 rows.add(0, {name.c_str(), "", type ? type : "", size, text});
                 if (rows.size() > kRowBlockBytes) list.appendRows(rows);
             }
         }
         finder.end();
         if (rows.rows() > 0) list.appendRows(rows);
+        keepFoundKeys();
     }
 
     StatusBar status(form.ctl(kStatus));

@@ -12,6 +12,19 @@ namespace vel::filelist {
 // ---- texts (pure) ----
 std::string sizeText(int32_t bytes);         // "1023B", "1KB", "1024MB"
 std::string timeStampText(double dateTime);  // "2006-05-04 09:03:05"
+
+// Writes the time stamps of a listing, 19 or more bytes and a NUL each. The
+// entries of a folder mostly share their day with the entry before, so the
+// date is worked out once per day, not once per row.
+class StampWriter {
+public:
+    void write(char* out, double dateTime);
+
+private:
+    int64_t day_ = INT64_MIN;
+    char date_[24] = "";  // "2006-05-04 ", room for any year an int holds
+    size_t dateSize_ = 0;
+};
 // The text after the last ".", or "" when the name has no ".": "a.b.tar.gz"
 // gives "gz", "abc." gives "". A leading dot counts like any other, so
 // ".profile" gives "profile".

@@ -40,20 +40,27 @@ double toDateTime(int64_t days, int32_t secondOfDay) {
     return days >= 0 ? days + fraction : days - fraction;
 }
 
-DateParts fromDateTime(double d) {
+void splitDateTime(double d, int64_t& days, int32_t& secondOfDay) {
     double whole = std::trunc(d);
     double fraction = std::fabs(d - whole);
     int64_t seconds = std::llround(fraction * 86400.0);
-    int64_t days = static_cast<int64_t>(whole);
+    days = static_cast<int64_t>(whole);
     if (seconds >= 86400) {
         seconds -= 86400;
         days += d >= 0 ? 1 : -1;
     }
+    secondOfDay = static_cast<int32_t>(seconds);
+}
+
+DateParts fromDateTime(double d) {
+    int64_t days;
+    int32_t seconds;
+    splitDateTime(d, days, seconds);
     DateParts p;
     civilFromDays(days + kEpochOffset, p.year, p.month, p.day);
-    p.hour = static_cast<int32_t>(seconds / 3600);
-    p.minute = static_cast<int32_t>(seconds / 60 % 60);
-    p.second = static_cast<int32_t>(seconds % 60);
+    p.hour = seconds / 3600;
+    p.minute = seconds / 60 % 60;
+    p.second = seconds % 60;
     return p;
 }
 

@@ -16,5 +16,8 @@ double toDateTime(const DateParts& p);
 double toDateTime(int64_t days, int32_t secondOfDay);
 // Rounds to the nearest second.
 DateParts fromDateTime(double d);
+// The same rounding, as the day count and the second of that day: what a
+// caller needs that works out the date once for many times of one day.
+void splitDateTime(double d, int64_t& days, int32_t& secondOfDay);
 
 }  // namespace vel

@@ -1,5 +1,6 @@
 #include "image/names.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/gbk.h"
@@ -99,6 +100,95 @@ uint64_t keyHash(const std::string& name) {
     uint64_t h = 14695981039346656037ull;
     foldBytes(name, [&h](char c) { h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull; });
     return h;
+}
+
+// ---- NameSet -----------------------------------------------------------------
+
+size_t NameSet::home(uint64_t key) const {
+    // The keys are FNV digests already; the multiply spreads their high bits
+    // over the slot number, whose width is the table's.
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+}
+
+size_t NameSet::find(uint64_t key) const {
+    size_t mask = slots_.size() - 1;
+    size_t i = home(key);
+    while (slots_[i] != 0 && slots_[i] != key) i = (i + 1) & mask;
+    return i;
+}
+
+bool NameSet::contains(uint64_t key) const {
+    if (key == 0) return hasZero_;
+    return size_ > 0 && slots_[find(key)] == key;
+}
+
+bool NameSet::insert(uint64_t key) {
+    if (key == 0) {
+        bool added = !hasZero_;
+        hasZero_ = true;
+        return added;
+    }
+    // At most half full, so the runs the probes walk stay short.
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    size_t i = find(key);
+    if (slots_[i] == key) return false;
+    slots_[i] = key;
+    ++size_;
+    return true;
+}
+
+bool NameSet::erase(uint64_t key) {
+    if (key == 0) {
+        bool had = hasZero_;
+        hasZero_ = false;
+        return had;
+    }
+    if (size_ == 0) return false;
+    size_t mask = slots_.size() - 1;
+    size_t hole = find(key);
+    if (slots_[hole] != key) return false;
+    // Keys after the hole that could not sit at their home slot move back
+    // into it, so that no probe for them stops early at the emptied slot.
+    for (size_t j = (hole + 1) & mask; slots_[j] != 0; j = (j + 1) & mask) {
+        size_t k = home(slots_[j]);
+        // k lies cyclically in (hole, j]: the key is where it may stay.
+        bool stays = hole < j ? (hole < k && k <= j) : (hole < k || k <= j);
+        if (stays) continue;
+        slots_[hole] = slots_[j];
+        hole = j;
+    }
+    slots_[hole] = 0;
+    --size_;
+    return true;
+}
+
+void NameSet::clear() {
+    std::fill(slots_.begin(), slots_.end(), 0);
+    size_ = 0;
+    hasZero_ = false;
+}
+
+void NameSet::reserve(size_t keys) {
+    size_t slots = slots_.empty() ? 64 : slots_.size();
+    while (slots < keys * 2) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
+}
+
+void NameSet::grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+
+void NameSet::rehash(size_t slots) {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(slots, 0);
+    for (uint64_t key : old)
+        if (key != 0) slots_[find(key)] = key;
+}
+
+bool operator==(const NameSet& a, const NameSet& b) {
+    if (a.size() != b.size() || a.hasZero_ != b.hasZero_) return false;
+    for (uint64_t key : a.slots_)
+        if (key != 0 && !b.contains(key)) return false;
+    return true;
 }
 
 }  // namespace vel::names

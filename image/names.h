@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 namespace vel::names {
 
@@ -28,10 +28,33 @@ std::string nameKey(const std::string& name);
 // with a chance far below one in a billion.
 uint64_t keyHash(const std::string& name);
 
-struct KeyHashHasher {
-    size_t operator()(uint64_t h) const { return static_cast<size_t>(h ^ (h >> 32)); }
+// The keys of a folder's entries, as digests: a set for 100,000 names that
+// is filled while the folder is listed, so it lives in one array (open
+// addressing, linear probing) and costs no allocation or pointer chase per name.
+class NameSet {
+public:
+    bool insert(uint64_t key);  // false when it was there
+    bool erase(uint64_t key);   // false when it was not
+    bool contains(uint64_t key) const;
+    size_t count(uint64_t key) const { return contains(key) ? 1 : 0; }
+    size_t size() const { return size_ + (hasZero_ ? 1 : 0); }
+    bool empty() const { return size() == 0; }
+    // Keeps the room, which the next listing of a folder that size needs again.
+    void clear();
+    void reserve(size_t keys);  // room for that many without growing
+    friend bool operator==(const NameSet& a, const NameSet& b);
+    friend bool operator!=(const NameSet& a, const NameSet& b) { return !(a == b); }
+
+private:
+    size_t home(uint64_t key) const;
+    size_t find(uint64_t key) const;  // the key's slot, or the empty slot where it would go
+    void grow();
+    void rehash(size_t slots);  // slots: a power of two
+
+    // A slot holding 0 is free; the key 0 itself is kept aside in hasZero_.
+    std::vector<uint64_t> slots_;
+    size_t size_ = 0;  // keys in slots_
+    bool hasZero_ = false;
 };
-// The keys of a folder's entries.
-using NameSet = std::unordered_set<uint64_t, KeyHashHasher>;
 
 }  // namespace vel::names

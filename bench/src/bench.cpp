@@ -450,10 +450,18 @@ size_t indexOf(const char* name) {
     return 0;
 }
 
-// VEL_BENCH_ONLY=prefix runs only the measurements whose names start with it.
+// VEL_BENCH_ONLY=prefix[,prefix...] runs only the measurements whose names
+// start with one of them.
 bool chosen(const Measurement& m) {
     const char* only = std::getenv("VEL_BENCH_ONLY");
-    return !only || std::string(m.name).rfind(only, 0) == 0;
+    if (!only) return true;
+    std::string list = only;
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = std::min(list.find(',', at), list.size());
+        if (std::string(m.name).rfind(list.substr(at, comma - at), 0) == 0) return true;
+        at = comma + 1;
+    }
+    return false;
 }
 
 Samples runRounds(Bench& b) {

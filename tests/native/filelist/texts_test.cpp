@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <string>
 
 #include "filelist/filelist.h"
 #include "image/datetime.h"
@@ -44,6 +46,33 @@ TEST(TimeStampText, TwoDigitsForAllButTheYear) {
         {{999, 10, 10, 10, 10, 10}, "999-10-10 10:10:10"},
     };
     for (const Case& c : cases) EXPECT_EQ(timeStampText(toDateTime(c.when)), c.want) << c.want;
+}
+
+// A listing writes its stamps through one writer, which keeps the text of
+// the day before: every stamp must still be the one made on its own.
+TEST(TimeStampText, OneWriterForManyStampsKeepsEachDay) {
+    const double stamps[] = {
+        toDateTime({2006, 5, 4, 9, 3, 5}),
+        toDateTime({2006, 5, 4, 23, 59, 59}),
+        toDateTime({2006, 5, 5, 0, 0, 0}),
+        toDateTime({2006, 5, 4, 0, 0, 1}),             // back to a day written before
+        toDateTime({2006, 5, 4, 0, 0, 0}) + 0.99998,   // 23:59:58.3: still the 4th
+        toDateTime({2006, 5, 4, 0, 0, 0}) + 0.999999,  // rounds up into the 5th
+        toDateTime({1899, 12, 29, 12, 0, 0}),          // before the epoch: a negative day
+        toDateTime({1899, 12, 30, 12, 0, 0}),
+        toDateTime({30827, 12, 31, 23, 59, 59}),
+    };
+    StampWriter writer;
+    for (double d : stamps) {
+        char out[32];
+        writer.write(out, d);
+        EXPECT_EQ(std::string(out), timeStampText(d)) << d;
+        DateParts p = fromDateTime(d);
+        char want[32];
+        std::snprintf(want, sizeof want, "%d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                      p.second);
+        EXPECT_EQ(std::string(out), want) << d;
+    }
 }
 
 TEST(TypeText, TextAfterTheLastDot) {

@@ -2,6 +2,8 @@
 // apply with the texts it leads to.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,41 @@ TEST(NameKey, FoldsWhatWindowsFolds) {
         EXPECT_EQ(nameKey(c.a) == nameKey(c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(vel::names::keyHash(c.a) == vel::names::keyHash(c.b), c.same) << c.a << " / " << c.b;
     }
+}
+
+// The folder's key set against a reference set, through inserts, erases and
+// moves to a larger table that keep it crowded: a small pool of keys (0 among them), so runs
+// of displaced keys form, wrap around the table's end and are broken by erases.
+TEST(NameSet, AgreesWithAReferenceSet) {
+    std::mt19937_64 random(20261213);
+    std::vector<uint64_t> pool{0};
+    for (int i = 0; i < 90; ++i) pool.push_back(random());
+    // Keys one apart share their home slot's neighbourhood.
+    for (int i = 0; i < 10; ++i) pool.push_back(pool[1] + static_cast<uint64_t>(i));
+
+    vel::names::NameSet keys;
+    std::set<uint64_t> reference;
+    for (int op = 0; op < 20000; ++op) {
+        uint64_t key = pool[random() % pool.size()];
+        if (op % 5000 == 2500) keys.reserve(op / 10);  // the keys there move to a larger table
+        if (random() % 3 != 0) {
+            ASSERT_EQ(keys.insert(key), reference.insert(key).second) << "insert, op " << op;
+        } else {
+            ASSERT_EQ(keys.erase(key), reference.erase(key) == 1) << "erase, op " << op;
+        }
+        ASSERT_EQ(keys.size(), reference.size()) << "op " << op;
+        for (uint64_t k : pool) ASSERT_EQ(keys.contains(k), reference.count(k) == 1) << "op " << op;
+    }
+
+    vel::names::NameSet same;
+    for (auto it = reference.rbegin(); it != reference.rend(); ++it) same.insert(*it);
+    EXPECT_EQ(keys, same) << "the same keys, inserted in another order";
+    same.insert(reference.empty() ? 1 : *reference.begin() ^ 1);
+    same.erase(reference.empty() ? 0 : *reference.begin());
+    EXPECT_NE(keys, same) << "as many keys, one of them another";
+    keys.clear();
+    EXPECT_TRUE(keys.empty());
+    for (uint64_t k : pool) EXPECT_FALSE(keys.contains(k));
 }
 
 // Each row renames `from` to `to` in a folder holding `folder`.
