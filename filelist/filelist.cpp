@@ -34,8 +34,7 @@ bool g_allKeys = false;
 std::vector<uint64_t> g_found;
 
 void keepFoundKeys() {
-    g_keys.reserve(g_keys.size() + g_found.size());
-    for (uint64_t key : g_found) g_keys.insert(key);
+    g_keys.insert(g_found);
     g_found.clear();
 }
 
@@ -196,7 +195,7 @@ const names::NameSet& folderNames() {
     rt::Finder finder;
     FoundEntry entry{};
     for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty();
-         name = finder.next(kFindAll, &entry))
+         name = finder.next(&entry))
         if (!isDots(name)) g_found.push_back(names::keyHash(name));
     keepFoundKeys();
     g_allKeys = true;
@@ -240,7 +239,7 @@ void listFolder(const std::string& filter) {
         if (withFolders) {
             pattern.assign(folder).append("*");
             for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
-                 name = finder.next(kFindFolders, &entry)) {
+                 name = finder.next(&entry)) {
                 if (isDots(name)) continue;
                 g_found.push_back(names::keyHash(name));
                 stamps.write(text, entry.modified);
@@ -261,7 +260,7 @@ void listFolder(const std::string& filter) {
         if (!gbk::hasSeparator(files)) {
             pattern.assign(folder).append(files);
             for (std::string name = finder.first(pattern, kinds, &entry); !name.empty();
-                 name = finder.next(kinds, &entry)) {
+                 name = finder.next(&entry)) {
                 if (entry.attributes & kFolderBit) {
                     if (!isDots(name)) g_found.push_back(names::keyHash(name));
                     continue;

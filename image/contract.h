@@ -223,6 +223,12 @@ enum AuxCode : uint32_t {
     kAuxPrepareList = 2,      // (element size int, list block address) -> none
     kAuxRegisterCleanup = 3,  // (routine address) -> none
     kAuxErrorDetail = 4,      // (text) -> none: what the next raised error concerns
+    // (pattern|omitted, attribute filter int, search state int*) -> byte
+    // array: kAuxFind's entries, as many as fill a block of some tens of
+    // kilobytes (layout: the found entries of image/value.h), empty when there
+    // are no more. A listing of 100,000 names makes a few dozen calls, not
+    // 100,000, and no allocation per name.
+    kAuxFindMany = 5,
 };
 
 // Attribute filter of kAuxFind.

@@ -225,23 +225,49 @@ bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* resu
     return true;
 }
 
-std::string Finder::first(const std::string& pattern, uint32_t filter, FoundEntry* entry) {
+const std::string& Finder::first(const std::string& pattern, uint32_t filter, FoundEntry* entry) {
     end();
-    return takeText(
-        g_slots->auxiliary(kAuxFind, 4,
-                           std::initializer_list<Value>{text(pattern), integer(static_cast<int32_t>(filter)),
-                                                        pointer(&state_), pointer(entry)}
-                               .begin()));
+    if (!fetch(text(pattern), filter)) {
+        name_.clear();
+        return name_;
+    }
+    return next(entry);
 }
 
-std::string Finder::next(uint32_t filter, FoundEntry* entry) {
-    return takeText(g_slots->auxiliary(
-        kAuxFind, 4,
-        std::initializer_list<Value>{omitted(), integer(static_cast<int32_t>(filter)), pointer(&state_), pointer(entry)}
-            .begin()));
+const std::string& Finder::next(FoundEntry* entry) {
+    std::string_view name;
+    FoundEntry found{};
+    for (;;) {
+        if (block_ && readFound(byteArrayData(block_), at_, name, found)) break;
+        // A block read to its end: the search goes on, or it is over.
+        if (state_ == 0 || !fetch(omitted(), 0)) {
+            end();
+            name_.clear();
+            return name_;
+        }
+    }
+    name_.assign(name);
+    if (entry) *entry = found;
+    return name_;
+}
+
+bool Finder::fetch(const Value& pattern, uint32_t filter) {
+    releaseBlock();
+    Value args[3] = {pattern, integer(static_cast<int32_t>(filter)), pointer(&state_)};
+    block_ = reinterpret_cast<void*>(g_slots->auxiliary(kAuxFindMany, 3, args).low);
+    // The runtime ends a search on its last entry and zeroes the state; the
+    // entries of that last block are still to be read.
+    return !byteArrayData(block_).empty();
+}
+
+void Finder::releaseBlock() {
+    if (block_) g_slots->release(block_);
+    block_ = nullptr;
+    at_ = 0;
 }
 
 void Finder::end() {
+    releaseBlock();
     if (state_ == 0) return;
     Value v = pointer(&state_);
     g_slots->auxiliary(kAuxEndFind, 1, &v);

@@ -165,20 +165,31 @@ bool playMp3(const std::string& path);
 // itself. Returns false when the function could not be bound at load.
 bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result = nullptr);
 
-// Folder enumeration: one search at a time per object.
+// Folder enumeration: one search at a time per object. The runtime hands
+// the entries over a block at a time; a name returned stays valid until the
+// next call.
 class Finder {
 public:
     Finder() = default;
     Finder(const Finder&) = delete;
     Finder& operator=(const Finder&) = delete;
     ~Finder() { end(); }
-    // First call with the pattern, later ones without: the next name, or "".
-    std::string first(const std::string& pattern, uint32_t filter, FoundEntry* entry = nullptr);
-    std::string next(uint32_t filter, FoundEntry* entry = nullptr);
+    // The first entry under the pattern and attribute filter (kFind*), then
+    // the next ones: the entry's name, "" when there are no more.
+    const std::string& first(const std::string& pattern, uint32_t filter, FoundEntry* entry = nullptr);
+    const std::string& next(FoundEntry* entry = nullptr);
     void end();
 
 private:
-    int32_t state_ = 0;
+    // The next block of entries for the search going on, or a new search's
+    // first when given a pattern. False when there are no more.
+    bool fetch(const Value& pattern, uint32_t filter);
+    void releaseBlock();
+
+    int32_t state_ = 0;          // the runtime's search, 0 when none is open
+    void* block_ = nullptr;      // the runtime's byte array being read
+    size_t at_ = 0;              // where in it the next entry starts
+    std::string name_;           // the name returned last
 };
 }  // namespace rt
 

@@ -65,6 +65,31 @@ Value newBytes(const void* data, size_t n, Allocator allocate) {
     return bytes(block);
 }
 
+namespace {
+constexpr size_t kFoundNumbers = sizeof(int32_t) + sizeof(double) + sizeof(uint32_t);
+}
+
+void appendFound(std::string& bytes, std::string_view name, const FoundEntry& entry) {
+    char numbers[kFoundNumbers];
+    std::memcpy(numbers, &entry.size, 4);
+    std::memcpy(numbers + 4, &entry.modified, 8);
+    std::memcpy(numbers + 12, &entry.attributes, 4);
+    bytes.append(numbers, kFoundNumbers).append(name).push_back('\0');
+}
+
+bool readFound(std::string_view bytes, size_t& at, std::string_view& name, FoundEntry& entry) {
+    if (at >= bytes.size() || bytes.size() - at < kFoundNumbers) return false;
+    size_t end = bytes.find('\0', at + kFoundNumbers);
+    if (end == std::string_view::npos) return false;
+    const char* p = bytes.data() + at;
+    std::memcpy(&entry.size, p, 4);
+    std::memcpy(&entry.modified, p + 4, 8);
+    std::memcpy(&entry.attributes, p + 12, 4);
+    name = bytes.substr(at + kFoundNumbers, end - at - kFoundNumbers);
+    at = end + 1;
+    return true;
+}
+
 void RowBlock::add(int32_t image, const char* const* cells, int count) {
     data_.push_back(static_cast<char>(image));
     data_.push_back(static_cast<char>(count));

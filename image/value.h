@@ -49,6 +49,17 @@ using Allocator = void*(VEL_CALL*)(uint32_t size);
 Value newText(std::string_view s, Allocator allocate);
 Value newBytes(const void* data, size_t n, Allocator allocate);
 
+// ---- found entries --------------------------------------------------------------
+// A search hands the program many directory entries in one byte array. Per
+// entry: its size (4 bytes), its modified date-time (the 8 bytes of the
+// double), its attributes (4 bytes), then its NUL-terminated name. Both sides
+// are one process, so the numbers are in its own byte order.
+
+void appendFound(std::string& bytes, std::string_view name, const FoundEntry& entry);
+// Reads the entry at `at` and moves `at` past it; false at the end of the
+// bytes and at an entry cut short.
+bool readFound(std::string_view bytes, size_t& at, std::string_view& name, FoundEntry& entry);
+
 // ---- rows for a report list ----------------------------------------------------
 // A listing hands the list many rows in one byte array. Per row: its picture
 // (one byte: 0 file, 1 folder), its cell count (one byte), then that many
@@ -73,12 +84,12 @@ private:
 };
 
 // Calls row(image, cells, count) for each row of a block's bytes, where
-// cells[i] points at a NUL-terminated text inside the bytes. Returns false
-// at the first malformed row; the rows before it have been handed over.
+// cells[i] is a text inside the bytes. Returns false at the first malformed
+// row; the rows before it have been handed over.
 template <typename Row>
 bool forEachRow(std::string_view bytes, Row row) {
     constexpr int kMostCells = 255;
-    const char* cells[kMostCells];
+    std::string_view cells[kMostCells];
     size_t at = 0;
     while (at < bytes.size()) {
         if (bytes.size() - at < 2) return false;
@@ -88,7 +99,7 @@ bool forEachRow(std::string_view bytes, Row row) {
         for (int i = 0; i < count; ++i) {
             size_t end = bytes.find('\0', at);
             if (end == std::string_view::npos) return false;
-            cells[i] = bytes.data() + at;
+            cells[i] = bytes.substr(at, end - at);
             at = end + 1;
         }
         row(image, cells, count);

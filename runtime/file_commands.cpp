@@ -36,28 +36,48 @@ bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* arg
     }
 }
 
-Value FileSearches::find(Files& files, uint32_t argc, const Value* args, Allocator allocate) {
+FileSearch* FileSearches::searchFor(Files& files, uint32_t argc, const Value* args, int32_t* state) {
     Value pattern = arg(argc, args, 0);
-    auto filter = static_cast<uint32_t>(asInt(arg(argc, args, 1)));
-    auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 2).low);
-    auto* entry = reinterpret_cast<FoundEntry*>(arg(argc, args, 3).low);
-    if (!state) return newText("", allocate);
     if (pattern.type != kOmitted) {
         end(state);
         *state = next_++;
-        open_[*state] = files.search(textOf(pattern), filter);
+        open_[*state] = files.search(textOf(pattern), static_cast<uint32_t>(asInt(arg(argc, args, 1))));
     }
     auto it = open_.find(*state);
-    if (it == open_.end() || !it->second) return newText("", allocate);
+    return it == open_.end() ? nullptr : it->second.get();
+}
+
+Value FileSearches::find(Files& files, uint32_t argc, const Value* args, Allocator allocate) {
+    auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 2).low);
+    auto* entry = reinterpret_cast<FoundEntry*>(arg(argc, args, 3).low);
+    if (!state) return newText("", allocate);
+    FileSearch* search = searchFor(files, argc, args, state);
     FoundEntry found{};
-    std::string name = it->second->next(&found);
-    if (name.empty()) {
-        open_.erase(it);
-        *state = 0;
-    } else if (entry) {
-        *entry = found;
+    if (!search || !search->next(&found, name_)) {
+        end(state);
+        return newText("", allocate);
     }
-    return newText(name, allocate);
+    if (entry) *entry = found;
+    return newText(name_, allocate);
+}
+
+Value FileSearches::findMany(Files& files, uint32_t argc, const Value* args, Allocator allocate) {
+    // Enough for a thousand names or so: few calls, and a block that stays small.
+    constexpr size_t kBlockBytes = 48 * 1024;
+    auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 2).low);
+    block_.clear();
+    if (state) {
+        FileSearch* search = searchFor(files, argc, args, state);
+        FoundEntry found{};
+        while (search && block_.size() < kBlockBytes) {
+            if (!search->next(&found, name_)) {
+                end(state);
+                break;
+            }
+            appendFound(block_, name_, found);
+        }
+    }
+    return newBytes(block_.data(), block_.size(), allocate);
 }
 
 void FileSearches::end(int32_t* state) {

@@ -25,13 +25,21 @@ public:
     // name, "" when there are no more. An exhausted search is ended at once,
     // whether or not the program ends it.
     Value find(Files& files, uint32_t argc, const Value* args, Allocator allocate);
+    // kAuxFindMany: the same arguments but the entry -> a byte array of the
+    // next entries (image/value.h), empty when there are no more.
+    Value findMany(Files& files, uint32_t argc, const Value* args, Allocator allocate);
     // kAuxEndFind: (state*). Zeroes the state.
     void end(int32_t* state);
     void clear() { open_.clear(); }
 
 private:
+    // The search a call goes on with: a new one when given a pattern (the
+    // state's earlier one ended), else the state's open one; null if none.
+    FileSearch* searchFor(Files& files, uint32_t argc, const Value* args, int32_t* state);
+
     std::map<int32_t, std::unique_ptr<FileSearch>> open_;
     int32_t next_ = 1;
+    std::string name_, block_;  // reused from call to call
 };
 
 }  // namespace vel

@@ -15,8 +15,9 @@ namespace vel {
 class FileSearch {
 public:
     virtual ~FileSearch() = default;
-    // The next entry's name, or "" when there are no more.
-    virtual std::string next(FoundEntry* entry) = 0;
+    // The next entry, its name into `name` (whose room is reused); false
+    // when there are no more.
+    virtual bool next(FoundEntry* entry, std::string& name) = 0;
 };
 
 class Files {

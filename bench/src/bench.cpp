@@ -125,7 +125,7 @@ double findOnly(Bench& b) {
         rt::Finder finder;
         FoundEntry entry{};
         for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty();
-             name = finder.next(kFindFiles, &entry)) {}
+             name = finder.next(&entry)) {}
     });
 }
 
@@ -395,8 +395,10 @@ struct Measurement {
 };
 
 const Measurement kMeasurements[] = {
-    {"bare_enum_ms", bareEnumeration, 7},
-    {"list_all_ms", listAllFiles, 7},
+    // The listing's ratio moves by a tenth from run to run with 7 rounds on
+    // a shared machine; it gets three times as many.
+    {"bare_enum_ms", bareEnumeration, 21},
+    {"list_all_ms", listAllFiles, 21},
     {"list_folders_ms", listFilesAndFolders, 3},
     {"find_only_ms", findOnly, 3},
     {"rows_only_ms", rowsOnly, 3},

@@ -176,6 +176,9 @@ Value Runtime::Impl::auxiliary(uint32_t sub, const Args& a) {
         case kAuxFind:
             if (!a.address<int32_t>(2)) fault("a search without its state");
             return searches.find(files, a.argc, a.v, allocateBlock);
+        case kAuxFindMany:
+            if (!a.address<int32_t>(2)) fault("a search without its state");
+            return searches.findMany(files, a.argc, a.v, allocateBlock);
         case kAuxEndFind: searches.end(a.address<int32_t>(0)); return {};
         case kAuxPrepareList: {
             auto** list = a.address<int32_t*>(1);

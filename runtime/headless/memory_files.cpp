@@ -24,11 +24,12 @@ public:
         FoundEntry entry;
     };
     explicit MemorySearch(std::vector<Item> items) : items_(std::move(items)) {}
-    std::string next(FoundEntry* entry) override {
-        if (at_ >= items_.size()) return "";
+    bool next(FoundEntry* entry, std::string& name) override {
+        if (at_ >= items_.size()) return false;
         const Item& it = items_[at_++];
         if (entry) *entry = it.entry;
-        return it.name;
+        name = it.name;
+        return true;
     }
 
 private:

@@ -59,23 +59,23 @@ public:
         pending_ = find_.valid();
     }
 
-    std::string next(FoundEntry* entry) override {
+    bool next(FoundEntry* entry, std::string& name) override {
         while (pending_) {
             bool folder = (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             bool wanted = filter_ == kFindAll || (filter_ == kFindFolders ? folder : !folder);
             if (wanted) {
-                std::string name = narrow(data_.cFileName, lstrlenW(data_.cFileName));
+                narrowInto(data_.cFileName, lstrlenW(data_.cFileName), name);
                 if (entry) {
                     entry->size = static_cast<int32_t>(data_.nFileSizeLow);
                     entry->modified = localDateTime(data_.ftLastWriteTime, bias_);
                     entry->attributes = data_.dwFileAttributes;
                 }
                 advance();
-                return name;
+                return true;
             }
             advance();
         }
-        return "";
+        return false;
     }
 
 private:
@@ -101,18 +101,27 @@ std::wstring widen(const std::string& gbk) {
 std::string narrow(const std::wstring& wide) { return narrow(wide.data(), wide.size()); }
 
 std::string narrow(const wchar_t* wide, size_t length) {
-    if (length == 0) return {};
+    std::string out;
+    narrowInto(wide, length, out);
+    return out;
+}
+
+void narrowInto(const wchar_t* wide, size_t length, std::string& out) {
+    out.clear();
+    if (length == 0) return;
     // No best fit: a best-fit look-alike could name a different, existing file.
     const DWORD flags = WC_NO_BEST_FIT_CHARS;
     // A file name fits the buffer (at most two bytes a character); longer
     // texts ask for their size first.
     char buffer[1024];
     int n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), buffer, sizeof buffer, nullptr, nullptr);
-    if (n > 0) return std::string(buffer, static_cast<size_t>(n));
+    if (n > 0) {
+        out.assign(buffer, static_cast<size_t>(n));
+        return;
+    }
     n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
+    out.assign(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), &out[0], n, nullptr, nullptr);
-    return out;
 }
 
 bool Win32Files::exists(const std::string& path) {

@@ -141,6 +141,7 @@ void VEL_CALL loadWindow(uint32_t window) {
 Value VEL_CALL auxiliary(uint32_t subCode, uint32_t argc, const Value* args) {
     switch (subCode) {
         case kAuxFind: return g_searches.find(files(), argc, args, allocate);
+        case kAuxFindMany: return g_searches.findMany(files(), argc, args, allocate);
         case kAuxEndFind: g_searches.end(reinterpret_cast<int32_t*>(arg(argc, args, 0).low)); return Value{};
         case kAuxPrepareList:
             prepareList(static_cast<uint32_t>(asInt(arg(argc, args, 0))),

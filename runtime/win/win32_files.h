@@ -33,6 +33,8 @@ public:
 std::wstring widen(const std::string& gbk);
 std::string narrow(const std::wstring& wide);
 std::string narrow(const wchar_t* wide, size_t length);
+// The same into `out`, whose room is reused: no allocation per name for a search.
+void narrowInto(const wchar_t* wide, size_t length, std::string& out);
 
 // A SYSTEMTIME to the second, both ways.
 DateParts partsOf(const _SYSTEMTIME& st);

@@ -224,7 +224,7 @@ TEST_F(ContractTest, FacadeReleasesEveryTextAndArrayItIsGiven) {
         rt::Finder finder;
         std::vector<std::string> names;
         FoundEntry entry{};
-        for (std::string n = finder.first("C:\\d\\*", kFindFiles, &entry); !n.empty(); n = finder.next(kFindFiles))
+        for (std::string n = finder.first("C:\\d\\*", kFindFiles, &entry); !n.empty(); n = finder.next())
             names.push_back(n);
         finder.end();
         EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
@@ -234,6 +234,58 @@ TEST_F(ContractTest, FacadeReleasesEveryTextAndArrayItIsGiven) {
         EXPECT_EQ(r.liveAllocations(), before);
     });
     EXPECT_TRUE(runtime.errors().empty());
+}
+
+// A folder larger than one block: the program's search, which takes the
+// entries a block at a time, finds what the one-name-a-call service finds, in
+// the same order, with the same sizes and times; an abandoned search is ended
+// and every block released.
+TEST_F(ContractTest, BlockSearchFindsWhatTheSearchByNameFinds) {
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = (i % 3 ? "照片" : "a") + std::to_string(i) + std::string(static_cast<size_t>(i % 40), 'x');
+        files.addFile("C:\\big\\" + name + ".jpg", std::string(static_cast<size_t>(i % 7), 'b'), 38000 + i / 10.0);
+    }
+    files.addFolder("C:\\big\\sub");
+    struct Found {
+        std::string name;
+        int32_t size;
+        double modified;
+        uint32_t attributes;
+        bool operator==(const Found& o) const {
+            return name == o.name && size == o.size && modified == o.modified && attributes == o.attributes;
+        }
+    };
+    run([](Runtime& r) {
+        int32_t before = r.liveAllocations();
+        for (uint32_t filter : {kFindFiles, kFindFolders, kFindAll}) {
+            std::vector<Found> byName, byBlock;
+            int32_t state = 0;
+            FoundEntry e{};
+            Value args[4] = {text("C:\\big\\*"), integer(static_cast<int32_t>(filter)), pointer(&state), pointer(&e)};
+            for (;;) {
+                std::string name = takeText(slots().auxiliary(kAuxFind, 4, args));
+                if (name.empty()) break;
+                byName.push_back({name, e.size, e.modified, e.attributes});
+                args[0] = omitted();
+            }
+            EXPECT_EQ(state, 0) << "a search run out is ended";
+
+            rt::Finder finder;
+            for (std::string n = finder.first("C:\\big\\*", filter, &e); !n.empty(); n = finder.next(&e))
+                byBlock.push_back({n, e.size, e.modified, e.attributes});
+            EXPECT_TRUE(byBlock == byName) << "filter " << filter << ": " << byBlock.size() << " against "
+                                           << byName.size();
+        }
+        {
+            rt::Finder partial;
+            FoundEntry e{};
+            EXPECT_EQ(partial.next(&e), "") << "no search begun";
+            EXPECT_NE(partial.first("C:\\big\\*", kFindFiles, &e), "");
+            for (int i = 0; i < 2000; ++i) partial.next(&e);
+        }
+        EXPECT_EQ(r.liveAllocations(), before);
+        EXPECT_EQ(r.badReleases(), 0);
+    });
 }
 
 TEST_F(ContractTest, RefusedImageIsNeverRun) {

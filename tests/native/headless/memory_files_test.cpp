@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> names(Files& files, const std::string& pattern, uint32_t filter) {
     std::vector<std::string> out;
     auto search = files.search(pattern, filter);
-    for (std::string n = search->next(nullptr); !n.empty(); n = search->next(nullptr)) out.push_back(n);
+    for (std::string n; search->next(nullptr, n);) out.push_back(n);
     return out;
 }
 
@@ -103,7 +103,9 @@ TEST(MemoryFiles, SearchTellsSizeTimeAndAttributes) {
     files.setAttributes("C:\\d\\a.txt", 0x1 | 0x2);
     FoundEntry e{};
     auto search = files.search("C:\\d\\*", kFindFiles);
-    EXPECT_EQ(search->next(&e), "a.txt");
+    std::string name;
+    ASSERT_TRUE(search->next(&e, name));
+    EXPECT_EQ(name, "a.txt");
     EXPECT_EQ(e.size, 5);
     EXPECT_EQ(e.modified, 38841.377141);
     EXPECT_EQ(e.attributes, 0x3u);

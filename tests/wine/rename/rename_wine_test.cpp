@@ -48,7 +48,7 @@ public:
     Names names() {
         Names out;
         auto search = files.search(folder() + "*", vel::kFindFiles);
-        for (std::string n = search->next(nullptr); !n.empty(); n = search->next(nullptr)) out.push_back(n);
+        for (std::string n; search->next(nullptr, n);) out.push_back(n);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -96,7 +96,7 @@ Names placedContents(vel::win::Win32Files& files, const std::string& root, const
     Names out;
     auto search = files.search(root + (rel.empty() ? "" : "\\" + rel) + "\\*", vel::kFindAll);
     vel::FoundEntry entry{};
-    for (std::string n = search->next(&entry); !n.empty(); n = search->next(&entry)) {
+    for (std::string n; search->next(&entry, n);) {
         if (n == "." || n == ".." || (rel.empty() && n == "prog")) continue;
         std::string path = rel.empty() ? n : rel + "\\" + n;
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -24,7 +24,7 @@ std::string yes(bool b) { return b ? "yes" : "no"; }
 std::string listing(Files& files, const std::string& pattern, uint32_t filter) {
     std::vector<std::string> names;
     auto search = files.search(pattern, filter);
-    for (std::string n = search->next(nullptr); !n.empty(); n = search->next(nullptr)) names.push_back(n);
+    for (std::string n; search->next(nullptr, n);) names.push_back(n);
     std::sort(names.begin(), names.end());  // the order of enumeration is the file system's
     std::string out;
     for (const std::string& n : names) out += n + " ";

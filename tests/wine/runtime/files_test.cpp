@@ -16,7 +16,7 @@ using test::ScratchFolder;
 std::set<std::string> names(Files& files, const std::string& pattern, uint32_t filter) {
     std::set<std::string> out;
     auto search = files.search(pattern, filter);
-    for (std::string n = search->next(nullptr); !n.empty(); n = search->next(nullptr)) out.insert(n);
+    for (std::string n; search->next(nullptr, n);) out.insert(n);
     return out;
 }
 
@@ -135,7 +135,7 @@ TEST_F(Win32FilesTest, FoundEntryAgreesWithThePerPathQueries) {
     auto search = files.search(dir / "*", kFindFiles);
     int seen = 0;
     FoundEntry e{};
-    for (std::string n = search->next(&e); !n.empty(); n = search->next(&e), ++seen) {
+    for (std::string n; search->next(&e, n); ++seen) {
         EXPECT_EQ(e.size, files.size(dir / n)) << n;
         EXPECT_EQ(e.modified, files.modified(dir / n)) << n;
         EXPECT_EQ(e.attributes, static_cast<uint32_t>(files.attributes(dir / n))) << n;
@@ -191,7 +191,7 @@ TEST(Win32FilesNarrowing, ANameGbkCannotSpellNeverStandsForAnotherFile) {
     }
     std::set<std::string> listed;
     auto search = files.search(dir / "*", kFindFiles);
-    for (std::string n = search->next(nullptr); !n.empty(); n = search->next(nullptr)) listed.insert(n);
+    for (std::string n; search->next(nullptr, n);) listed.insert(n);
     EXPECT_EQ(listed, (std::set<std::string>{"v?.txt", "v2.txt"}));
 
     EXPECT_FALSE(files.rename(dir / "v?.txt", dir / "moved.txt"));

@@ -161,14 +161,14 @@ TEST_F(Services, FinderWalksAFolderOnceAndLetsGo) {
     std::set<std::string> files, folders;
     rt::Finder finder;
     FoundEntry e{};
-    for (std::string n = finder.first(dir / "*", kFindFiles, &e); !n.empty(); n = finder.next(kFindFiles, &e)) {
+    for (std::string n = finder.first(dir / "*", kFindFiles, &e); !n.empty(); n = finder.next(&e)) {
         files.insert(n);
         EXPECT_EQ(e.size, static_cast<int32_t>(n.size())) << n;
     }
     EXPECT_EQ(files, (std::set<std::string>{"a.txt", "運.mp3", "c.dat"}));
-    EXPECT_EQ(finder.next(kFindFiles), "") << "an ended search stays ended";
+    EXPECT_EQ(finder.next(), "") << "an ended search stays ended";
 
-    for (std::string n = finder.first(dir / "*", kFindFolders); !n.empty(); n = finder.next(kFindFolders))
+    for (std::string n = finder.first(dir / "*", kFindFolders); !n.empty(); n = finder.next())
         folders.insert(n);
     EXPECT_EQ(folders, (std::set<std::string>{".", "..", "sub"}));
 
