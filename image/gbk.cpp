@@ -2,10 +2,6 @@
 
 namespace vel::gbk {
 
-size_t charLength(const std::string& s, size_t pos) {
-    return isLead(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() ? 2 : 1;
-}
-
 namespace {
 // Whether walking characters from the boundary `pos` lands exactly on `end`.
 bool endsOnBoundary(const std::string& s, size_t pos, size_t end) {

@@ -13,8 +13,10 @@ namespace vel::gbk {
 inline bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // Bytes of the character starting at `pos`: 2 for a lead byte with a byte
-// after it, else 1.
-size_t charLength(const std::string& s, size_t pos);
+// after it, else 1. Inline: every name of a listing is walked with it.
+inline size_t charLength(const std::string& s, size_t pos) {
+    return isLead(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() ? 2 : 1;
+}
 
 // The first occurrence of `what` at or after `from` (a character boundary)
 // that starts and ends on character boundaries; npos when none or `what` is

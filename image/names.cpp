@@ -137,6 +137,17 @@ bool NameSet::insert(uint64_t key) {
     return true;
 }
 
+void NameSet::insert(const std::vector<uint64_t>& keys) {
+    reserve(size() + keys.size());
+    // The slots of a large set are far apart in memory: the one a few keys
+    // ahead is fetched while this key goes in.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i + kAhead < keys.size()) __builtin_prefetch(&slots_[home(keys[i + kAhead])]);
+        insert(keys[i]);
+    }
+}
+
 bool NameSet::erase(uint64_t key) {
     if (key == 0) {
         bool had = hasZero_;

@@ -34,6 +34,7 @@ uint64_t keyHash(const std::string& name);
 class NameSet {
 public:
     bool insert(uint64_t key);  // false when it was there
+    void insert(const std::vector<uint64_t>& keys);
     bool erase(uint64_t key);   // false when it was not
     bool contains(uint64_t key) const;
     size_t count(uint64_t key) const { return contains(key) ? 1 : 0; }

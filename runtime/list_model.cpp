@@ -33,15 +33,22 @@ int32_t ListModel::appendRow(std::string_view title, int32_t image) {
 
 int32_t ListModel::appendRows(std::string_view block) {
     int32_t before = rowCount();
-    forEachRow(block, [&](int32_t image, const char* const* texts, int count) {
+    // The block's texts are at most its size: room for them at once, so the
+    // copy below never reallocates. The buffer grows as a vector does.
+    size_t used = text_.size();
+    if (text_.capacity() - used < block.size()) text_.reserve(std::max(text_.capacity() * 2, used + block.size()));
+    text_.resize(used + block.size());
+    forEachRow(block, [&](int32_t image, const std::string_view* texts, int count) {
         for (int32_t c = 0; c < columns_; ++c) {
-            size_t size = c < count ? std::strlen(texts[c]) : 0;
-            cells_.push_back(CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(size)});
-            if (size) text_.insert(text_.end(), texts[c], texts[c] + size);
+            size_t size = c < count ? texts[c].size() : 0;
+            cells_.push_back(CellPlace{static_cast<uint32_t>(used), static_cast<uint32_t>(size)});
+            if (size) std::memcpy(text_.data() + used, texts[c].data(), size);
+            used += size;
         }
         images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
         selected_.push_back(0);
     });
+    text_.resize(used);
     return rowCount() - before;
 }
 

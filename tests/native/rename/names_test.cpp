@@ -115,8 +115,8 @@ TEST(NameSet, AgreesWithAReferenceSet) {
     }
 
     vel::names::NameSet same;
-    for (auto it = reference.rbegin(); it != reference.rend(); ++it) same.insert(*it);
-    EXPECT_EQ(keys, same) << "the same keys, inserted in another order";
+    same.insert(std::vector<uint64_t>(reference.rbegin(), reference.rend()));
+    EXPECT_EQ(keys, same) << "the same keys, inserted at once in another order";
     same.insert(reference.empty() ? 1 : *reference.begin() ^ 1);
     same.erase(reference.empty() ? 0 : *reference.begin());
     EXPECT_NE(keys, same) << "as many keys, one of them another";

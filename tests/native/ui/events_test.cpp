@@ -356,7 +356,6 @@ TEST(EditMenu, OpenAndRenameActOnTheRowPointedAt) {
     p.files.addFile("C:\\d\\说明.txt");
     p.run([&](Runtime& rt) {
         rt.pickFolder("C:\\d\\");
-        auto& list = rt.control(kMain, "超级列表框1");
         rt.selectRows({1});
         rt.chooseMenu(kMain, "打开");
         rt.chooseMenu(kMain, "重命名");
