@@ -295,8 +295,19 @@ private:
         bool restart = restart_;
         restart_ = false;
         shownCount_ = rowCount();
+        // A new count makes the list view draw its scroll bars there and then,
+        // which under Wine takes milliseconds each time (twice for a
+        // relisting). Marked hidden meanwhile, it only records them; they are
+        // drawn once, with the rows, at the next paint.
+        LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+        bool shown = (style & WS_VISIBLE) != 0;
+        if (shown) SetWindowLongW(hwnd_, GWL_STYLE, style & ~WS_VISIBLE);
         if (restart) SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
         SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(shownCount_), LVSICF_NOSCROLL);
+        if (shown) {
+            SetWindowLongW(hwnd_, GWL_STYLE, style);
+            RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        }
     }
 
     void schedule() {
