@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cwctype>
+#include <map>
 #include <memory>
 
 namespace vel::e2e {
@@ -520,10 +521,24 @@ std::vector<MenuEntry> readMenu(HWND window) {
     return entries;
 }
 
+// The menu of a window, read once per window class and caption for the whole
+// test program: each read starts two threads in the program's process, and
+// under Wine such a start now and then never returns (see kStuckMs). A
+// program's menus keep their items and ids from run to run.
+const std::vector<MenuEntry>& menuOf(HWND window) {
+    static std::map<std::wstring, std::vector<MenuEntry>> known;
+    wchar_t cls[256] = L"", caption[256] = L"";
+    GetClassNameW(window, cls, 256);
+    GetWindowTextW(window, caption, 256);
+    std::vector<MenuEntry>& entries = known[std::wstring(cls) + L"\n" + caption];
+    if (entries.empty()) entries = readMenu(window);
+    return entries;
+}
+
 }  // namespace
 
 bool chooseMenu(HWND window, const std::wstring& caption) {
-    for (const MenuEntry& entry : readMenu(window)) {
+    for (const MenuEntry& entry : menuOf(window)) {
         size_t last = entry.path.rfind(L'>');
         if (entry.path.substr(last == std::wstring::npos ? 0 : last + 1) == caption)
             return PostMessageW(window, WM_COMMAND, MAKEWPARAM(entry.id, 0), 0) != 0;
@@ -533,7 +548,7 @@ bool chooseMenu(HWND window, const std::wstring& caption) {
 
 std::vector<std::wstring> menuCaptions(HWND window) {
     std::vector<std::wstring> lines;
-    for (const MenuEntry& entry : readMenu(window)) lines.push_back(entry.path);
+    for (const MenuEntry& entry : menuOf(window)) lines.push_back(entry.path);
     return lines;
 }
 
