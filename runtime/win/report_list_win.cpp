@@ -260,10 +260,13 @@ private:
     }
 
     void cellChanged(int32_t row) override {
-        // Rows the list view already shows are repainted once, later; new ones
-        // are painted when it learns the count.
+        // Rows the list view already has are repainted later, those of them
+        // on screen only: a run renaming 10,000 rows changes a few visible
+        // ones, and the pauses it makes for the window must not repaint the
+        // whole list each time. New rows are painted when it learns the count.
         if (row < shownCount_ && !restart_) {
-            repaintPending_ = true;
+            changedFirst_ = std::min(changedFirst_, row);
+            changedLast_ = std::max(changedLast_, row);
             schedule();
         }
     }
@@ -321,7 +324,15 @@ private:
         if (repaintPending_) {
             repaintPending_ = false;
             InvalidateRect(hwnd_, nullptr, FALSE);
+        } else if (changedFirst_ <= changedLast_) {
+            auto top = static_cast<int32_t>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+            // The rows on screen, the one cut off at the bottom included.
+            int32_t bottom = top + static_cast<int32_t>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
+            int32_t first = std::max(changedFirst_, top), last = std::min(changedLast_, bottom);
+            if (first <= last) SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
         }
+        changedFirst_ = INT32_MAX;
+        changedLast_ = -1;
         if (eventPending_) {
             eventPending_ = false;
             fire(kEvSelectionChanged);
@@ -629,6 +640,7 @@ private:
     bool restart_ = false;    // emptied since: scroll back to the top
     bool posted_ = false;
     bool repaintPending_ = false;
+    int32_t changedFirst_ = INT32_MAX, changedLast_ = -1;  // rows whose cells changed since
     bool eventPending_ = false;
     int quiet_ = 0;  // inside our own focus change: no event from its notification
     Handle<HIMAGELIST, &ImageList_Destroy> pictures_;

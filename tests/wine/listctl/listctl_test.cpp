@@ -176,6 +176,57 @@ TEST_F(ListControls, RowBlockRowsShowInTheListView) {
     EXPECT_EQ(0, events().selectionChanged);
 }
 
+// A changed cell is repainted where it shows and nowhere else: a long run
+// changes thousands of rows off screen, and the pauses it makes for the
+// window must not repaint the whole list each time.
+TEST_F(ListControls, AChangedCellRepaintsItsRowOnlyWhenOnScreen) {
+    // Only a window on screen collects what it has to repaint.
+    HWND top = GetAncestor(listWindow(), GA_ROOT);
+    bool wasShown = IsWindowVisible(top) != 0;
+    ShowWindow(top, SW_SHOWNOACTIVATE);
+    fillRows(500);
+    pump();
+    // What the queue holds but the paint: afterwards the update region is
+    // what the list asked to repaint.
+    auto runPosted = [] {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
+               PeekMessageW(&m, nullptr, WM_PAINT + 1, 0xFFFFFFFF, PM_REMOVE))
+            DispatchMessageW(&m);
+    };
+    auto rowRect = [](int row) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(listWindow(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    auto updated = [](const RECT& r) {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(listWindow(), region, FALSE);
+        bool in = RectInRegion(region, &r) != 0;
+        DeleteObject(region);
+        return in;
+    };
+    int perPage = static_cast<int>(SendMessageW(listWindow(), LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(perPage, 3);
+    ASSERT_LT(perPage, 400) << "the rows below must be off screen";
+
+    list().setCell(2, 1, "新名");
+    runPosted();
+    EXPECT_TRUE(updated(rowRect(2))) << "the row on screen";
+    EXPECT_FALSE(updated(rowRect(0))) << "a row on screen that did not change";
+    pump();
+
+    list().setCell(450, 1, "新名");
+    runPosted();
+    RECT client{};
+    GetClientRect(listWindow(), &client);
+    EXPECT_FALSE(updated(client)) << "a row off screen repaints nothing";
+    pump();
+    EXPECT_EQ("新名", list().cell(450, 1));
+    if (!wasShown) ShowWindow(top, SW_HIDE);
+}
+
 // ---- selection commands ------------------------------------------------------------------
 
 enum class Bulk { All, None, Invert };
