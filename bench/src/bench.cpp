@@ -373,6 +373,10 @@ double mp3Preview(Bench& b) {
 void makeRenameFolder(Bench& b) {
     CreateDirectoryA(b.renameFolder.c_str(), nullptr);
     std::string dir = b.renameFolder + "\\";
+    // A run that applied without undoing (VEL_BENCH_ONLY=apply) leaves the
+    // renamed files behind, and the next one's renames would fail on them.
+    if (GetFileAttributesA((dir + renameName('b', 0)).c_str()) != INVALID_FILE_ATTRIBUTES)
+        for (int i = 0; i < kRenameFiles; ++i) DeleteFileA((dir + renameName('b', i)).c_str());
     for (int i = 0; i < kRenameFiles; ++i) {
         std::string path = dir + renameName('a', i);
         if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
