@@ -41,10 +41,22 @@ double toDateTime(int64_t days, int32_t secondOfDay) {
 }
 
 void splitDateTime(double d, int64_t& days, int32_t& secondOfDay) {
-    double whole = std::trunc(d);
-    double fraction = std::fabs(d - whole);
-    int64_t seconds = std::llround(fraction * 86400.0);
-    days = static_cast<int64_t>(whole);
+    // A listing splits 100,000 times. Within the int range, as the date of
+    // any file is, 32-bit conversions (an instruction each) do what trunc,
+    // llround and a 64-bit conversion do through library calls on the 32-bit
+    // target.
+    double whole;
+    if (d > -2147483648.0 && d < 2147483648.0) {
+        auto w = static_cast<int32_t>(d);
+        whole = w;
+        days = w;
+    } else {
+        whole = std::trunc(d);
+        days = static_cast<int64_t>(whole);
+    }
+    double x = std::fabs(d - whole) * 86400.0;
+    auto seconds = static_cast<int32_t>(x);
+    if (x - seconds >= 0.5) ++seconds;  // to the nearest, halves up, as llround for x >= 0
     if (seconds >= 86400) {
         seconds -= 86400;
         days += d >= 0 ? 1 : -1;

@@ -32,15 +32,37 @@ int64_t currentBias() {
     return ticksOf(local) - ticksOf(utc);
 }
 
-// To the second, as the system's time fields would give it.
-double localDateTime(const FILETIME& utc, int64_t bias) {
-    int64_t ticks = ticksOf(utc);
-    if (ticks < 0 || (bias > 0 && ticks > INT64_MAX - bias)) return 0;  // beyond what the system converts
-    int64_t local = ticks + bias;
-    if (local < 0) return 0;
-    int64_t seconds = local / kTicksPerSecond;
-    return toDateTime(seconds / 86400 - kDaysFrom1601To1899, static_cast<int32_t>(seconds % 86400));
-}
+constexpr int64_t kTicksPerDay = kTicksPerSecond * 86400;
+
+// To the second, as the system's time fields would give it. A search meets
+// 100,000 times, most of them on a day it has seen just before; on this
+// 32-bit target each 64-bit division is a library call, so the day's start
+// is kept and the second within it found with one exact double division.
+class LocalDays {
+public:
+    explicit LocalDays(int64_t bias) : bias_(bias) {}
+    double dateTime(const FILETIME& utc) {
+        int64_t ticks = ticksOf(utc);
+        if (ticks < 0 || (bias_ > 0 && ticks > INT64_MAX - bias_)) return 0;  // beyond what the system converts
+        int64_t local = ticks + bias_;
+        if (local < 0) return 0;
+        if (local < dayStart_ || local >= dayEnd_) {
+            day_ = local / kTicksPerDay;
+            dayStart_ = day_ * kTicksPerDay;
+            dayEnd_ = dayStart_ + kTicksPerDay;
+        }
+        // Below 8.64e11, so exact as a double, and the quotient's truncation
+        // is the integer one.
+        auto second = static_cast<int32_t>(static_cast<double>(local - dayStart_) / kTicksPerSecond);
+        return toDateTime(day_ - kDaysFrom1601To1899, second);
+    }
+
+private:
+    int64_t bias_;
+    int64_t day_ = 0, dayStart_ = 0, dayEnd_ = 0;  // none yet: every time is past its end
+};
+
+double localDateTime(const FILETIME& utc, int64_t bias) { return LocalDays(bias).dateTime(utc); }
 
 bool fileData(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
     return GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data) != 0;
@@ -48,7 +70,7 @@ bool fileData(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
 
 class Win32Search : public FileSearch {
 public:
-    Win32Search(const std::string& pattern, uint32_t filter) : filter_(filter), bias_(currentBias()) {
+    Win32Search(const std::string& pattern, uint32_t filter) : filter_(filter), days_(currentBias()) {
         std::wstring wide = widen(pattern);
         // The basic, large-fetch search skips the 8.3 names and reads the folder
         // in big gulps; systems before Windows 7 refuse it, so fall back there.
@@ -67,7 +89,7 @@ public:
                 narrowInto(data_.cFileName, lstrlenW(data_.cFileName), name);
                 if (entry) {
                     entry->size = static_cast<int32_t>(data_.nFileSizeLow);
-                    entry->modified = localDateTime(data_.ftLastWriteTime, bias_);
+                    entry->modified = days_.dateTime(data_.ftLastWriteTime);
                     entry->attributes = data_.dwFileAttributes;
                 }
                 advance();
@@ -82,7 +104,7 @@ private:
     void advance() { pending_ = FindNextFileW(find_.get(), &data_) != 0; }
 
     uint32_t filter_;
-    int64_t bias_;
+    LocalDays days_;
     FindHandle find_;
     WIN32_FIND_DATAW data_{};
     bool pending_ = false;

@@ -75,6 +75,36 @@ TEST(TimeStampText, OneWriterForManyStampsKeepsEachDay) {
     }
 }
 
+// Splitting a date-time rounds to the nearest second, carrying into the next
+// day; before the epoch the day counts back and the fraction
+// forward. The same inside the int range, where the split takes a shortcut,
+// and outside it.
+TEST(TimeStampText, SplitRoundsToTheNearestSecond) {
+    const double second = 1.0 / 86400;
+    struct Case {
+        double d;
+        int64_t days;
+        int32_t second;
+    } cases[] = {
+        {0, 0, 0},
+        {38000.5, 38000, 43200},
+        {38000 + 10.6 * second, 38000, 11},
+        {38000 + 10.4 * second, 38000, 10},
+        {38000.9999999, 38001, 0},  // 86399.99 s: the next day
+        {-1.25, -1, 21600},
+        {-0.9999999, -1, 0},  // back into the day before
+        {3e9 + 0.5, 3000000000, 43200},  // beyond the int range
+        {-3e9 - 0.5, -3000000000, 43200},
+    };
+    for (const Case& c : cases) {
+        int64_t days = 0;
+        int32_t secondOfDay = -1;
+        splitDateTime(c.d, days, secondOfDay);
+        EXPECT_EQ(days, c.days) << c.d;
+        EXPECT_EQ(secondOfDay, c.second) << c.d;
+    }
+}
+
 TEST(TypeText, TextAfterTheLastDot) {
     struct Case {
         const char* name;

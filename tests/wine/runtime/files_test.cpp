@@ -1,8 +1,11 @@
 // Win32Files against the real (Wine) file system.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "image/datetime.h"
 #include "runtime/win/win32_files.h"
@@ -141,6 +144,54 @@ TEST_F(Win32FilesTest, FoundEntryAgreesWithThePerPathQueries) {
         EXPECT_EQ(e.attributes, static_cast<uint32_t>(files.attributes(dir / n))) << n;
     }
     EXPECT_EQ(seen, 2);
+}
+
+// One search meets many times: on one day and the next, back on a day seen
+// before, a second before midnight, with milliseconds to drop. Each must read
+// as the system itself turns it into local time.
+TEST_F(Win32FilesTest, SearchTimesAreTheSystemsLocalTimes) {
+    const DateParts times[] = {
+        {2010, 5, 6, 7, 8, 9},  {2010, 5, 6, 23, 59, 59}, {2010, 5, 7, 0, 0, 0},   {2010, 5, 6, 0, 0, 1},
+        {1999, 12, 31, 23, 59, 59}, {2038, 1, 19, 3, 14, 8}, {1980, 1, 1, 0, 0, 0}, {2010, 5, 7, 0, 0, 0},
+    };
+    for (size_t i = 0; i < std::size(times); ++i) {
+        std::string path = dir / ("t" + std::to_string(i) + ".txt");
+        ASSERT_TRUE(files.write(path, "x"));
+        SYSTEMTIME st = win::systemTimeOf(times[i]);
+        st.wMilliseconds = static_cast<WORD>(i * 137 % 1000);
+        FILETIME local, utc;
+        ASSERT_TRUE(SystemTimeToFileTime(&st, &local));
+        ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
+        HANDLE h = CreateFileW(widen(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &utc));
+        CloseHandle(h);
+    }
+    auto systemLocal = [](const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data);
+        FILETIME local;
+        SYSTEMTIME st{};
+        FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+        FileTimeToSystemTime(&local, &st);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
+                      st.wMinute, st.wSecond);
+        return std::string(text);
+    };
+    auto partsText = [](double d) {
+        DateParts p = fromDateTime(d);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                      p.second);
+        return std::string(text);
+    };
+    auto search = files.search(dir / "*", kFindFiles);
+    size_t seen = 0;
+    FoundEntry e{};
+    for (std::string n; search->next(&e, n); ++seen) EXPECT_EQ(partsText(e.modified), systemLocal(dir / n)) << n;
+    EXPECT_EQ(seen, std::size(times));
 }
 
 // GBK characters whose trail byte is 0x5C ("\"): a path walked byte by byte
