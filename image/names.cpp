@@ -79,9 +79,12 @@ void foldBytes(const std::string& name, Take take) {
         }
         auto lead = static_cast<unsigned char>(name[pos]);
         auto trail = static_cast<unsigned char>(name[pos + 1]);
-        for (const FoldRange& r : kFoldRanges)
-            if (lead == r.lead && trail >= r.first && trail <= r.last)
-                trail = static_cast<unsigned char>(trail + r.shift);
+        // Only the rows A2-A7 hold letters that fold; Chinese characters, the
+        // bulk of a listing's names, skip the table.
+        if (lead >= 0xA2 && lead <= 0xA7)
+            for (const FoldRange& r : kFoldRanges)
+                if (lead == r.lead && trail >= r.first && trail <= r.last)
+                    trail = static_cast<unsigned char>(trail + r.shift);
         take(static_cast<char>(lead));
         take(static_cast<char>(trail));
     }
