@@ -37,7 +37,6 @@ public:
     void insert(const std::vector<uint64_t>& keys);
     bool erase(uint64_t key);   // false when it was not
     bool contains(uint64_t key) const;
-    size_t count(uint64_t key) const { return contains(key) ? 1 : 0; }
     size_t size() const { return size_ + (hasZero_ ? 1 : 0); }
     bool empty() const { return size() == 0; }
     // Keeps the room, which the next listing of a folder that size needs again.

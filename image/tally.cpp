@@ -67,7 +67,7 @@ std::string undoSummary(const RunTally& tally) {
 }
 
 bool RenameSimulation::exists(uint64_t key) const {
-    return added_.count(key) || (folder_.count(key) && !removed_.count(key));
+    return added_.contains(key) || (folder_.contains(key) && !removed_.contains(key));
 }
 
 RenameOutcome RenameSimulation::step(const std::string& from, const std::string& to) {
@@ -78,7 +78,7 @@ RenameOutcome RenameSimulation::step(const std::string& from, const std::string&
     // A change of case alone; the keys themselves are built only when the digests agree.
     if (fromKey == toKey && names::nameKey(from) == names::nameKey(to)) return RenameOutcome::Renamed;
     // Only the run's own renames put a key among the added ones.
-    if (exists(toKey)) return added_.count(toKey) ? RenameOutcome::Duplicate : RenameOutcome::Taken;
+    if (exists(toKey)) return added_.contains(toKey) ? RenameOutcome::Duplicate : RenameOutcome::Taken;
     if (!added_.erase(fromKey)) removed_.insert(fromKey);
     added_.insert(toKey);
     return RenameOutcome::Renamed;

@@ -158,7 +158,7 @@ void apply(const RunContext& context) {
             given.erase(names::keyHash(r.oldName));
             given.insert(names::keyHash(r.newName));
             done.pairs.emplace_back(r.oldName, r.newName);
-        } else if (outcome == RenameOutcome::Taken && given.count(names::keyHash(r.newName))) {
+        } else if (outcome == RenameOutcome::Taken && given.contains(names::keyHash(r.newName))) {
             outcome = RenameOutcome::Duplicate;
         }
         tally.add(outcome, r.oldName, r.newName);
