@@ -146,6 +146,8 @@ bool isTabKey(const MSG& msg) {
     return !(wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
 }
 
+bool isArrowKey(WPARAM key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
+
 int g_pumping = 0;
 
 // What the user does to a window, and posted commands: none may start
@@ -164,6 +166,19 @@ void dispatch(MSG& msg) {
         if (isTabKey(msg)) {
             w->moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
             return;
+        }
+        // The arrow keys move within a radio group. Other controls that do
+        // not take them keep the focus: the dialog manager would hand it to
+        // whatever lies next, labels included.
+        if (msg.message == WM_KEYDOWN && isArrowKey(msg.wParam)) {
+            Control* c = w->controlOf(msg.hwnd);
+            if (c && c->def().kind == kRadio) {
+                w->moveInGroup(*c, msg.wParam == VK_DOWN || msg.wParam == VK_RIGHT ? 1 : -1);
+                return;
+            }
+            if (!(SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
+                  (DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
+                return;
         }
         // Enter on a focused push button presses it, as in a dialog.
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
@@ -441,6 +456,24 @@ void BuiltWindow::moveFocus(int step) {
         SetFocus(h);
         return;
     }
+}
+
+void BuiltWindow::moveInGroup(const Control& from, int step) {
+    std::vector<Control*> group;
+    int at = -1;
+    for (auto& c : controls_) {
+        if (c->def().kind != kRadio || c->def().container != from.def().container) continue;
+        if (c.get() == &from) at = static_cast<int>(group.size());
+        HWND h = c->hwnd();
+        if (c.get() == &from || (h && IsWindowVisible(h) && IsWindowEnabled(h))) group.push_back(c.get());
+    }
+    int n = static_cast<int>(group.size());
+    if (at < 0 || n < 2) return;
+    HWND next = group[(at + step + n) % n]->hwnd();
+    SetFocus(next);
+    // Checked as a click checks it: the window hears of it the same way.
+    if (SendMessageW(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(next), BN_CLICKED), reinterpret_cast<LPARAM>(next));
 }
 
 HMENU BuiltWindow::menuHolding(uint32_t item) const {

@@ -48,6 +48,9 @@ public:
     // Moves the keyboard focus to the next (+1) or previous (-1) control that
     // takes it, in tab order.
     void moveFocus(int step);
+    // Moves the focus from radio `from` to the next (+1) or previous (-1)
+    // radio of its group, round the end, and clicks it unless it is checked.
+    void moveInGroup(const Control& from, int step);
     // The definition's order with each container's controls right after it.
     std::vector<Control*> tabOrder() const;
 

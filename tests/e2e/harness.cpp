@@ -802,6 +802,36 @@ void postKey(HWND window, UINT vk) {
     PostMessageW(window, WM_KEYUP, vk, 0xC0000001);
 }
 
+bool bringToFront(HWND window) {
+    HWND top = GetAncestor(window, GA_ROOT);
+    if (!top) return false;
+    if (GetForegroundWindow() == top) return true;
+    SetForegroundWindow(top);
+    return waitFor([&] { return GetForegroundWindow() == top; });
+}
+
+bool pressKeys(HWND window, std::initializer_list<WORD> chord) {
+    if (!bringToFront(window)) return false;
+    std::vector<INPUT> inputs;
+    for (WORD vk : chord) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        // The keys of the block between the letters and the keypad.
+        for (WORD extended :
+             {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_INSERT, VK_DELETE, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_APPS})
+            if (vk == extended) in.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+        inputs.push_back(in);
+    }
+    for (auto it = chord.end(); it != chord.begin();) {
+        INPUT up = inputs[static_cast<size_t>(--it - chord.begin())];
+        up.ki.dwFlags |= KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
 HWND openPopupMenu(DWORD pid) {
     for (HWND w : topWindows(pid))
         if (className(w) == L"#32768") return w;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,16 @@ bool chooseComboItem(HWND combo, const std::wstring& item);
 void postClick(HWND window, POINT at, bool right = false, WPARAM keys = 0);
 // Posts a key press and release to `window`.
 void postKey(HWND window, UINT vk);
+// Makes the top-level window of `window` the foreground one, as a click on
+// its caption would; true once it is.
+bool bringToFront(HWND window);
+// Presses keys as the keyboard does (SendInput): the keys of `chord` go down
+// in order and come up in reverse, so {VK_SHIFT, VK_F10} is Shift+F10. The
+// top-level window of `window` is brought to the front first, and the keys go
+// to its focus. They are queued as input: wait for what one chord does before
+// pressing the next (a sent message is handled before queued input, so it
+// tells nothing). False when the window could not be brought to the front.
+bool pressKeys(HWND window, std::initializer_list<WORD> chord);
 // A visible pop-up menu of process `pid`, null when none is open.
 HWND openPopupMenu(DWORD pid);
 

@@ -622,6 +622,77 @@ TEST_F(StartTest, TabFollowsTheLayout) {
     EXPECT_EQ(seen, expected);
 }
 
+// The change-type radios were no group: from one of them the arrow keys went
+// to the labels beside it or the filter, and never checked another type.
+TEST_F(StartTest, ArrowKeysMoveWithinEachRadioGroupAndCheck) {
+    std::vector<HWND> pages;
+    for (const ChangeType& type : kChangeTypes) pages.push_back(labelled(type.pageControl));
+    auto showing = [&](size_t page) {
+        for (size_t i = 0; i < pages.size(); ++i)
+            if ((IsWindowVisible(pages[i]) != 0) != (i == page)) return false;
+        return true;
+    };
+    // Focus on the list, then Tab: the checked change type takes it.
+    postClick(list_, list().belowRows());
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == list_; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_TAB}));
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == button(L"替换字符"); }));
+
+    struct Step {
+        WORD key;
+        size_t type;  // the change type then checked, focused and shown
+    } steps[] = {{VK_DOWN, 1}, {VK_RIGHT, 2}, {VK_DOWN, 3}, {VK_DOWN, 4}, {VK_DOWN, 5}, {VK_DOWN, 0},
+                 {VK_UP, 5},   {VK_LEFT, 4},  {VK_UP, 3},   {VK_UP, 2},   {VK_UP, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kChangeTypes[s.type].radio)));
+        HWND radio = button(kChangeTypes[s.type].radio);
+        ASSERT_TRUE(pressKeys(main_, {s.key}));
+        ASSERT_TRUE(waitFor([&] { return focusOf(main_) == radio && checked(radio) && showing(s.type); }))
+            << "focus on " << testing::PrintToString(text(focusOf(main_)));
+        for (const ChangeType& other : kChangeTypes) {
+            if (&other != &kChangeTypes[s.type]) {
+                EXPECT_FALSE(checked(button(other.radio)));
+            }
+        }
+    }
+    EXPECT_EQ(text(filter_), L"*.mp3") << "reaching mp3更名 by key chose its filter, as a click does";
+
+    // Page 1 holds two groups of four. Tab goes from the change types to the
+    // filter, then to the checked radio of each group; an arrow key moves
+    // within its own group only.
+    HWND mainPart = labelled(L"主文件名部分"), extPart = labelled(L"后缀名部分");
+    HWND mainKeep = findNear(main_, mainPart, L"Button", 5, 24),
+         mainUpper = findNear(main_, mainPart, L"Button", 85, 24);
+    HWND extKeep = findNear(main_, extPart, L"Button", 8, 24), extNew = findNear(main_, extPart, L"Button", 256, 24);
+    for (HWND h : {mainKeep, mainUpper, extKeep, extNew}) ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(pressKeys(main_, {VK_TAB}));
+    ASSERT_TRUE(waitFor([&] { return GetParent(focusOf(main_)) == filter_; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_TAB}));
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == mainKeep; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_RIGHT}));
+    EXPECT_TRUE(waitFor([&] { return focusOf(main_) == mainUpper && checked(mainUpper); }));
+    EXPECT_FALSE(checked(mainKeep));
+    EXPECT_TRUE(checked(extKeep)) << "the other group keeps its radio";
+    ASSERT_TRUE(pressKeys(main_, {VK_TAB}));
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == extKeep; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_LEFT}));
+    EXPECT_TRUE(waitFor([&] { return focusOf(main_) == extNew && checked(extNew); })) << "Left from the first wraps";
+    EXPECT_TRUE(checked(mainUpper));
+
+    // Page 4: the arrow checks 删除 and runs its handler, which enables the
+    // delete boxes.
+    ASSERT_TRUE(click(button(L"插入/删除")));
+    HWND insert = button(L"插入    插入位置"), remove = button(L"删除    删除位置");
+    HWND deletePosition = findNear(main_, remove, L"Edit", 153 - 9, 54 - 52);
+    ASSERT_NE(deletePosition, nullptr);
+    ASSERT_FALSE(IsWindowEnabled(deletePosition));
+    postClick(insert, POINT{4, 4});
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == insert; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_DOWN}));
+    EXPECT_TRUE(waitFor([&] { return checked(remove) && IsWindowEnabled(deletePosition) != 0; }));
+    EXPECT_FALSE(checked(insert));
+}
+
 class AttributeTest : public VellorinTest {
 protected:
     std::vector<Entry> entries() const override { return {{L"a.txt", "1"}}; }
