@@ -77,7 +77,9 @@ enum RuntimeError : int32_t {
 enum Property : uint32_t {
     kPropVisible = 5,
     kPropDisabled = 6,
-    kPropText = 8,          // edit box content, label caption, timer period
+    // edit box content, label caption, timer period; web browser: why the
+    // last address given could not be opened ("" when it was)
+    kPropText = 8,
     kPropComboText = 9,     // drop-down box current text
     kPropValue = 10,        // date picker date; file dialog chosen file name
     kPropBackColour = 11,   // edit box background; browser address; file dialog filter
@@ -194,7 +196,9 @@ enum ComboCommand : uint32_t {
     kComboAppend = 2,  // (control, text) -> int index of the new item, at the end
 };
 
-enum ApiCommand : uint32_t { kApiOpenUrl = 1 };  // (address) -> logical
+// (address) -> text: "" when handed to the browser, else the system's own
+// words for the failure.
+enum ApiCommand : uint32_t { kApiOpenUrl = 1 };
 // (path) -> text: "" when opened, else the system's own words for the failure.
 enum ShellCommand : uint32_t { kShellOpen = 1 };
 enum NetCommand : uint32_t {

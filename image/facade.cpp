@@ -191,7 +191,7 @@ void endProgram(int32_t code) {
 
 std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
 bool rereadTree(Ctl tree) { return asBool(call(kLibDirTree, kTreeReread, {tree.value()})); }
-bool openUrl(const std::string& address) { return asBool(call(kLibApi, kApiOpenUrl, {text(address)})); }
+std::string openUrl(const std::string& address) { return takeText(call(kLibApi, kApiOpenUrl, {text(address)})); }
 std::string shellOpen(const std::string& path) { return takeText(call(kLibShell, kShellOpen, {text(path)})); }
 bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password) {
     return asBool(call(kLibNet, kNetConnect, {text(host), integer(port), text(user), text(password), omitted()}));

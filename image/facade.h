@@ -147,7 +147,8 @@ bool openFileDialog(Ctl dialog);
 
 std::string treePath(Ctl tree);
 bool rereadTree(Ctl tree);  // true when the chosen folder moved up: it was gone
-bool openUrl(const std::string& address);
+// "" when the address went to the browser, else the system's reason.
+std::string openUrl(const std::string& address);
 // "" when the shell opened the path, else the system's reason.
 std::string shellOpen(const std::string& path);
 // The outgoing mail service: one connection, then one mail on it. The send

@@ -65,7 +65,7 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
         case kLibApi:
             if (command == kApiOpenUrl) {
                 self.urls_.push_back(a.text(0));
-                return logical(true);
+                return newText(self.urlFailure_);
             }
             break;
         case kLibShell:

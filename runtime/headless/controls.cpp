@@ -264,9 +264,10 @@ void Runtime::Impl::write(int idx, ControlState& c, uint32_t prop, const Value& 
             }
             break;
         case kPropBackColour:
-            if (kind == kWebBrowser)
+            if (kind == kWebBrowser) {
                 c.address = textOrNumber(v);
-            else if (kind == kFileDialog)
+                c.text = c.address.empty() ? "" : self.urlFailure_;
+            } else if (kind == kFileDialog)
                 c.filter = textOrNumber(v);
             else
                 c.backColour = static_cast<uint32_t>(asInt(v));

@@ -55,7 +55,7 @@ struct ControlState {
     int32_t selStart = 0, selLength = 0;  // edit box
     double date = 0;                      // date picker
     int32_t period = 0;                   // timer
-    std::string address;                  // web browser navigation address
+    std::string address;                  // web browser navigation address (its text: why it failed)
     // report list: rows and selection are the model both runtimes share
     ListModel model;
     int32_t currentRow = -1;
@@ -134,6 +134,9 @@ public:
     // Next file dialog's choice; "" cancels, and so does a dialog with none queued.
     void answerFileDialog(const std::string& path);
     void setRunFolder(const std::string& folder);  // no trailing "\"; default "C:\Vellorin"
+    // Every address given to the browser from now on fails with `reason`
+    // ("" again: they open).
+    void failUrls(const std::string& reason) { urlFailure_ = reason; }
     void setNow(double dateTime);                  // default 45292.5, 2024-01-01 12:00:00
     // Declared external function number fn: `popped` is the number of argument
     // bytes the function removes from the stack (stdcall: 4 per argument);
@@ -238,6 +241,7 @@ private:
     uint32_t clockStep_ = 0;
     int32_t pumps_ = 0;
     std::vector<std::string> urls_;
+    std::string urlFailure_;
     std::vector<std::string> shellOpened_;
     std::vector<std::string> played_;
     std::vector<uint32_t> popups_;

@@ -378,11 +378,49 @@ public:
 
 // ---- hyperlink -------------------------------------------------------------------------------------------
 
+// A tab stop of its own: Enter or Space opens it as a click does, and the
+// focus shows as a dotted frame round its caption.
+LRESULT CALLBACK linkKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+    switch (msg) {
+        case WM_GETDLGCODE:
+            if (wp == VK_RETURN || wp == VK_SPACE) return DLGC_WANTMESSAGE | DLGC_STATIC;
+            break;
+        case WM_KEYDOWN:
+            if (wp == VK_RETURN || wp == VK_SPACE) {
+                SendMessageW(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), STN_CLICKED),
+                             reinterpret_cast<LPARAM>(h));
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wp == L'\r' || wp == L' ') return 0;
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: InvalidateRect(h, nullptr, TRUE); break;
+        case WM_PAINT: {
+            LRESULT r = DefSubclassProc(h, msg, wp, lp);
+            if (GetFocus() == h) {
+                RECT frame;
+                GetClientRect(h, &frame);
+                HDC dc = GetDC(h);
+                DrawFocusRect(dc, &frame);
+                ReleaseDC(h, dc);
+            }
+            return r;
+        }
+        case WM_NCDESTROY: RemoveWindowSubclass(h, linkKeys, id); break;
+        default: break;
+    }
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
 class Hyperlink : public Captioned {
 public:
     using Captioned::Captioned;
     void create(HWND parent) override {
-        hwnd_ = createChild(*this, parent, L"STATIC", captionOf(def_), SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE);
+        hwnd_ = createChild(*this, parent, L"STATIC", captionOf(def_),
+                            WS_TABSTOP | SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE);
+        SetWindowSubclass(hwnd_, linkKeys, 1, 0);
     }
     void setFont(HFONT font) override {
         LOGFONTW lf{};
@@ -398,7 +436,12 @@ public:
     }
     bool onCommand(WORD code, LRESULT&) override {
         if (code != STN_CLICKED) return false;
-        if (def_.target && *def_.target) openAddress(def_.target);
+        if (!def_.target || !*def_.target) return true;
+        // The link has no handler of the program's to tell the user.
+        std::string reason = openAddress(def_.target);
+        if (!reason.empty())
+            host().messageBox(programOwner(), widen("无法打开" + std::string(def_.target) + ":" + reason),
+                              widen(captionOf(def_)), MB_ICONERROR | MB_OK);
         return true;
     }
 
@@ -532,16 +575,18 @@ public:
     void create(HWND) override {}
     Value read(uint32_t property) override {
         if (property == kPropBackColour) return newText(address_);
+        if (property == kPropText) return newText(failure_);
         return Control::read(property);
     }
     void write(uint32_t property, const Value& v) override {
         if (property != kPropBackColour) return Control::write(property, v);
         address_ = textOf(v);
-        if (!address_.empty()) openAddress(address_);
+        failure_ = address_.empty() ? std::string() : openAddress(address_);
     }
 
 private:
     std::string address_;
+    std::string failure_;  // why the address could not be opened, "" when it was
 };
 
 // Stands in for a kind this library does not build: a frame where it would be.

@@ -45,7 +45,8 @@ void runCleanup();
 std::wstring runFolder();
 
 // Hands an address to the system's browser; a bare host name gets "http://".
-bool openAddress(const std::string& address);
+// "" when it went, else the system's reason, in GBK.
+std::string openAddress(const std::string& address);
 std::wstring addressWithScheme(const std::string& address);
 // Opens a file or folder with its associated program.
 // "" when opened, else the system's reason, in GBK.

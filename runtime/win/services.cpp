@@ -63,7 +63,7 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
         Control* c = findControl(static_cast<uint32_t>(first.low), first.high);
         return c ? c->command(library, command, argc, args) : Value{};
     }
-    if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
+    if (library == kLibApi && command == kApiOpenUrl) return newText(openAddress(textOf(first)));
     if (library == kLibShell && command == kShellOpen) return newText(shellOpen(textOf(first)));
     if (library == kLibNet) return netCommand(command, argc, args);
     if (library == kLibMp3Info) return mp3Command(command, argc, args);
@@ -168,39 +168,78 @@ std::wstring addressWithScheme(const std::string& address) {
     return scheme ? w : L"http://" + w;
 }
 
-bool openAddress(const std::string& address) {
-    if (address.empty()) return false;
-    std::wstring target = addressWithScheme(address);
-    auto r = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(programOwner(), L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return r > 32;
-}
+namespace {
 
-static std::string systemMessage(DWORD code) {
+// The system's words for `code`, with `subject` where they name it ("%1")
+// and no placeholder left standing.
+std::string systemMessage(DWORD code, const std::wstring& subject) {
     wchar_t* words = nullptr;
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-    std::wstring s = n && words ? std::wstring(words, n) : std::wstring();
+    std::wstring raw = n && words ? std::wstring(words, n) : std::wstring();
     if (words) LocalFree(words);
+    std::wstring s;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == L'%' && i + 1 < raw.size() && raw[i + 1] >= L'1' && raw[i + 1] <= L'9') {
+            if (raw[i + 1] == L'1') s += subject;
+            ++i;
+            while (i + 1 < raw.size() && raw[i + 1] >= L'0' && raw[i + 1] <= L'9') ++i;
+        } else {
+            s += raw[i];
+        }
+    }
     while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
     if (s.empty()) s = L"错误 " + std::to_wstring(code);
     return narrow(s);
 }
 
-std::string shellOpen(const std::string& path) {
-    if (path.empty()) return systemMessage(ERROR_FILE_NOT_FOUND);
-    std::wstring wide = widen(path);
+// Why the shell did not open `target`. Its instance result names the cause;
+// the last error may not (under Wine a file with no associated program
+// comes back as error 193, "not a valid application").
+DWORD shellFailure(const SHELLEXECUTEINFOW& info) {
+    switch (reinterpret_cast<INT_PTR>(info.hInstApp)) {
+        case SE_ERR_NOASSOC:
+        case SE_ERR_ASSOCINCOMPLETE: return ERROR_NO_ASSOCIATION;
+        case SE_ERR_FNF: return ERROR_FILE_NOT_FOUND;
+        case SE_ERR_PNF: return ERROR_PATH_NOT_FOUND;
+        case SE_ERR_ACCESSDENIED: return ERROR_ACCESS_DENIED;
+        case SE_ERR_OOM: return ERROR_NOT_ENOUGH_MEMORY;
+        case SE_ERR_SHARE: return ERROR_SHARING_VIOLATION;
+        case SE_ERR_DLLNOTFOUND: return ERROR_DLL_NOT_FOUND;
+        case SE_ERR_DDEBUSY:
+        case SE_ERR_DDEFAIL:
+        case SE_ERR_DDETIMEOUT: return ERROR_DDE_FAIL;
+        default: break;
+    }
+    DWORD code = GetLastError();
+    return code ? code : ERROR_NO_ASSOCIATION;
+}
+
+// "" when the shell opened `target`, else why not. The program says why in
+// its own status bar: no box of the shell's.
+std::string shellExecute(const std::wstring& target) {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    // The program says why in its own status bar; no box of the shell's.
     info.fMask = SEE_MASK_FLAG_NO_UI;
     info.hwnd = programOwner();
     info.lpVerb = L"open";
-    info.lpFile = wide.c_str();
+    info.lpFile = target.c_str();
     info.nShow = SW_SHOWNORMAL;
+    SetLastError(0);
     if (ShellExecuteExW(&info)) return std::string();
-    DWORD code = GetLastError();
-    return systemMessage(code ? code : ERROR_NO_ASSOCIATION);
+    return systemMessage(shellFailure(info), target);
+}
+
+}  // namespace
+
+std::string openAddress(const std::string& address) {
+    if (address.empty()) return systemMessage(ERROR_FILE_NOT_FOUND, L"");
+    return shellExecute(addressWithScheme(address));
+}
+
+std::string shellOpen(const std::string& path) {
+    if (path.empty()) return systemMessage(ERROR_FILE_NOT_FOUND, L"");
+    return shellExecute(widen(path));
 }
 
 void fillSlots(ServiceSlots& s) {
