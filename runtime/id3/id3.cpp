@@ -261,8 +261,9 @@ private:
                 ++data;
                 --size;
             }
-            // The data length indicator says what the text needs no help
-            // with: the text ends at its terminator or at the frame's end.
+            // The data length indicator is passed over, not trusted: the
+            // text ends at its terminator or at the frame's end, as
+            // reference readers take it.
             if (format & 0x01) {
                 if (size < 4) return;
                 data += 4;
