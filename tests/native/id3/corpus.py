@@ -134,40 +134,37 @@ class ToolFailed(Exception):
     pass
 
 
-def run(args, env):
-    done = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+# The taggers run in one locale, with HOME in the scratch folder (kid3-cli
+# keeps its settings there).
+ENV = dict(os.environ, LC_ALL="C.UTF-8")
+
+
+def run(args):
+    done = subprocess.run(args, env=ENV, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     if done.returncode != 0:
         raise ToolFailed("%s: exit %d\n%s" % (" ".join(args), done.returncode, done.stdout.decode(errors="replace")))
 
 
-def tool_env():
-    env = dict(os.environ)
-    env["LC_ALL"] = "C.UTF-8"
-    return env
-
-
-def tagger(name, tool, args_for, titled=True):
-    """A copy of the base audio, tagged by running `args_for(path)`s in turn."""
+def tagger(name, tool, args_for):
+    """A copy of the base audio, tagged by the commands `args_for(path)`."""
 
     def make(path, base):
         shutil.copyfile(base, path)
         for args in args_for(path):
-            run(args, ENV)
-
-    add(name, make, tool, titled)
-
-
-def tagger_makes(name, tool, args_for):
-    """A file the tagger writes itself from the base audio or nothing."""
-
-    def make(path, base):
-        for args in args_for(path, base):
-            run(args, ENV)
+            run(args)
 
     add(name, make, tool)
 
 
-ENV = tool_env()
+def tagger_makes(name, tool, args_for):
+    """A file the tagger writes itself, from the base audio or from the WAV
+    it was encoded from: the commands `args_for(path, base)`."""
+
+    def make(path, base):
+        for args in args_for(path, base):
+            run(args)
+
+    add(name, make, tool)
 
 # eyeD3: 2.3 and 2.4, each encoding it offers; a version 1 tag beside.
 for version, encoding, title, artist in [
@@ -412,7 +409,7 @@ def make_base(folder):
         w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.1))) for i in range(22050 // 5)))
     base = os.path.join(folder, "base.mp3")
     if shutil.which("lame"):
-        run(["lame", "--quiet", "-b", "32", "-t", WAV, base], ENV)
+        run(["lame", "--quiet", "-b", "32", "-t", WAV, base])
     else:
         write(base, SILENCE)
     return base
@@ -421,7 +418,7 @@ def make_base(folder):
 def make_corpus(out, work, strict):
     """Writes every case it can into `out`; gives [(name, path, titled)] and
     the tools that were missing."""
-    ENV["HOME"] = work  # kid3-cli keeps its settings there
+    ENV["HOME"] = work
     base = make_base(work)
     made, missing = [], set()
     for name, tool, titled, make in CASES:
