@@ -218,9 +218,8 @@ std::string Win32Files::storedName(const std::string& path) {
     // The name check keeps wildcards out of every name, so this finds the
     // one entry itself.
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(widen(path).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return "";
-    FindClose(find);
+    FindHandle find(FindFirstFileW(widen(path).c_str(), &data));
+    if (!find) return "";
     return narrow(data.cFileName, lstrlenW(data.cFileName));
 }
 

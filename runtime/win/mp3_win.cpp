@@ -15,6 +15,7 @@
 #include "runtime/id3/tag_file.h"
 #include "runtime/id3/to_gbk_win.h"
 #include "runtime/win/control.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/win32_files.h"
 
 namespace vel::win {
@@ -26,15 +27,10 @@ public:
     explicit File(const std::string& path)
         : h_(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File() {
-        if (valid()) CloseHandle(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    bool valid() const { return h_.valid(); }
     uint64_t size() const {
         LARGE_INTEGER s;
-        return GetFileSizeEx(h_, &s) && s.QuadPart > 0 ? static_cast<uint64_t>(s.QuadPart) : 0;
+        return GetFileSizeEx(h_.get(), &s) && s.QuadPart > 0 ? static_cast<uint64_t>(s.QuadPart) : 0;
     }
     // The last `count` bytes; nothing when the file is shorter.
     std::vector<uint8_t> tail(size_t count) const {
@@ -42,8 +38,8 @@ public:
         back.QuadPart = -static_cast<LONGLONG>(count);
         std::vector<uint8_t> data(count);
         DWORD got = 0;
-        if (!SetFilePointerEx(h_, back, nullptr, FILE_END) ||
-            !ReadFile(h_, data.data(), static_cast<DWORD>(count), &got, nullptr))
+        if (!SetFilePointerEx(h_.get(), back, nullptr, FILE_END) ||
+            !ReadFile(h_.get(), data.data(), static_cast<DWORD>(count), &got, nullptr))
             got = 0;
         data.resize(got);
         return data;
@@ -55,13 +51,13 @@ public:
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD got = 0;
-        if (count == 0 || !ReadFile(h_, data.data(), static_cast<DWORD>(count), &got, &at)) got = 0;
+        if (count == 0 || !ReadFile(h_.get(), data.data(), static_cast<DWORD>(count), &got, &at)) got = 0;
         data.resize(got);
         return data;
     }
 
 private:
-    HANDLE h_;
+    KernelHandle h_;
 };
 
 // One playback at a time, under this alias, all of it on the player's own

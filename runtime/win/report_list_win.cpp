@@ -115,9 +115,7 @@ void addPicture(HIMAGELIST list, const char* const rows[16]) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    GdiObject<HBITMAP> colour(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    ReleaseDC(nullptr, screen);
+    GdiObject<HBITMAP> colour(CreateDIBSection(ScreenDc(GetDC(nullptr)).get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     // Monochrome mask: a set bit is transparent. Rows are word-aligned.
     BYTE maskBits[16 * 2] = {};
     if (colour && bits) {
@@ -134,11 +132,11 @@ void addPicture(HIMAGELIST list, const char* const rows[16]) {
     ImageList_Add(list, colour.get(), mask.get());
 }
 
-HIMAGELIST rowPictures() {
-    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+ImageList rowPictures() {
+    ImageList list(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0));
     if (list) {
-        addPicture(list, kFilePicture);    // image 0: a file
-        addPicture(list, kFolderPicture);  // image 1: a folder
+        addPicture(list.get(), kFilePicture);    // image 0: a file
+        addPicture(list.get(), kFolderPicture);  // image 1: a folder
     }
     return list;
 }
@@ -164,7 +162,7 @@ public:
         if (!hwnd_) return;
         SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         SendMessageW(hwnd_, LVM_SETCALLBACKMASK, LVIS_SELECTED, 0);
-        pictures_.reset(rowPictures());
+        pictures_ = rowPictures();
         SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures_.get()));
         for (int32_t i = 0; i < columns_; ++i) {
             std::wstring title = widen(i < def_.itemCount && def_.items && def_.items[i] ? def_.items[i] : "");
@@ -643,7 +641,7 @@ private:
     int32_t changedFirst_ = INT32_MAX, changedLast_ = -1;  // rows whose cells changed since
     bool eventPending_ = false;
     int quiet_ = 0;  // inside our own focus change: no event from its notification
-    Handle<HIMAGELIST, &ImageList_Destroy> pictures_;
+    ImageList pictures_;
 };
 
 }  // namespace

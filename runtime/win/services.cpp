@@ -10,6 +10,7 @@
 #include "image/value.h"
 #include "runtime/file_commands.h"
 #include "runtime/win/control.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/mp3_win.h"
 #include "runtime/win/net_win.h"
 #include "runtime/win/runtime.h"
@@ -177,11 +178,10 @@ bool openAddress(const std::string& address) {
 }
 
 static std::string systemMessage(DWORD code) {
-    wchar_t* words = nullptr;
+    LocalText words;
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-    std::wstring s = n && words ? std::wstring(words, n) : std::wstring();
-    if (words) LocalFree(words);
+    DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(words.receive()), 0, nullptr);
+    std::wstring s = n && words ? std::wstring(words.get(), n) : std::wstring();
     while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
     if (s.empty()) s = L"错误 " + std::to_wstring(code);
     return narrow(s);

@@ -238,29 +238,28 @@ bool BuiltWindow::build() {
         registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (modal_ ? 0 : WS_MINIMIZEBOX);
-    buildMenu();
+    Menu bar = buildMenu();
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, widen(def_.caption ? def_.caption : "").c_str(), style,
-                            def_.left, def_.top, def_.width, def_.height, owner_, bar_, moduleInstance(), this);
-    if (!hwnd_) {
-        if (bar_) DestroyMenu(bar_);
-        bar_ = nullptr;
-        return false;
-    }
+                            def_.left, def_.top, def_.width, def_.height, owner_, bar.get(), moduleInstance(), this);
+    if (!hwnd_) return false;
+    // From here the window destroys its own bar.
+    bar_ = bar.release();
     font_ = defaultFont();
     createControls();
     ready_ = true;
     return true;
 }
 
-void BuiltWindow::buildMenu() {
+Menu BuiltWindow::buildMenu() {
+    Menu bar;
     std::vector<ACCEL> keys;
     std::vector<HMENU> open;  // open[level] is the menu that level's items go into
     for (int i = 0; i < def_.controlCount; ++i) {
         const ControlDef& d = def_.controls[i];
         if (d.kind != kMenuItem) continue;
-        if (!bar_) bar_ = CreateMenu();
+        if (!bar) bar.reset(CreateMenu());
         int level = d.initial < 0 ? 0 : d.initial;
-        if (open.empty()) open.push_back(bar_);
+        if (open.empty()) open.push_back(bar.get());
         if (level + 1 < static_cast<int>(open.size())) open.resize(level + 1);
         while (static_cast<int>(open.size()) < level + 1) open.push_back(open.back());
         HMENU into = open[level];
@@ -289,6 +288,7 @@ void BuiltWindow::buildMenu() {
         }
     }
     if (!keys.empty()) accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
+    return bar;
 }
 
 void BuiltWindow::createControls() {

@@ -68,7 +68,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-    void buildMenu();
+    // The menu bar with its menus, null for a window without menu items.
+    Menu buildMenu();
     void createControls();
     bool runMenuItem(int index);
     bool takesTab(const Control& c) const;
@@ -79,8 +80,8 @@ private:
     bool modal_;
     HWND hwnd_ = nullptr;
     bool ready_ = false;
-    HMENU bar_ = nullptr;
-    Handle<HACCEL, &DestroyAcceleratorTable> accelerators_;
+    HMENU bar_ = nullptr;  // the window's own, destroyed with it
+    Accelerators accelerators_;
     HFONT font_ = nullptr;
     std::map<const FontDef*, GdiObject<HFONT>> fonts_;
     std::vector<std::unique_ptr<Control>> controls_;
