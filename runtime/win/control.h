@@ -16,7 +16,7 @@
 
 #include "image/contract.h"
 #include "image/value.h"
-#include "runtime/win/win32_files.h"
+#include "runtime/win/gbk_win.h"
 
 namespace vel::win {
 
@@ -89,7 +89,7 @@ std::unique_ptr<Control> makeDirTree(BuiltWindow& owner, const ControlDef& def);
 std::unique_ptr<Control> makeStatusBar(BuiltWindow& owner, const ControlDef& def);
 std::unique_ptr<Control> makeTabBox(BuiltWindow& owner, const ControlDef& def);
 
-// GBK <-> UTF-16 (widen, narrow) come from win32_files.h.
+// GBK <-> UTF-16 (widen, narrow) come from gbk_win.h.
 // A text for the program: a new allocation it releases through the slots.
 Value newText(std::string_view s);
 

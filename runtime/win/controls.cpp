@@ -12,8 +12,10 @@
 #include "image/datetime.h"
 #include "image/value.h"
 #include "runtime/win/control.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 #include "runtime/win/runtime.h"
+#include "runtime/win/win32_files.h"
 #include "runtime/win/window.h"
 
 namespace vel::win {

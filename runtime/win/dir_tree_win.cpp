@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/value.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 
 namespace vel::win {

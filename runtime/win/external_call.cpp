@@ -2,8 +2,8 @@
 // and name, called as standard calls with a check of the stack afterwards.
 #include <vector>
 
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
-#include "runtime/win/win32_files.h"
 
 // velCallStdcall(fn, argc, args, unbalanced), cdecl. The expected stack
 // pointer after a standard call is the one before the arguments were pushed

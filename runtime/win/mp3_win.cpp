@@ -13,10 +13,9 @@
 
 #include "image/value.h"
 #include "runtime/id3/tag_file.h"
-#include "runtime/id3/to_gbk_win.h"
 #include "runtime/win/control.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
-#include "runtime/win/win32_files.h"
 
 namespace vel::win {
 
@@ -147,7 +146,7 @@ bool readV1(const File& file, id3::V1Record& record) {
     if (!file.valid()) return false;
     std::vector<uint8_t> tail = file.tail(id3::v1TagSize);
     if (tail.size() != id3::v1TagSize) return false;
-    record = id3::readV1(tail.data(), tail.size(), id3::toGbkWin);
+    record = id3::readV1(tail.data(), tail.size(), narrowUtf16);
     return tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G';
 }
 
@@ -162,7 +161,7 @@ bool readV2(const File& file, id3::V2Record& record) {
         length = id3::v2ReadLength(head.data(), head.size(), file.size());
         head = file.read(0, length);
     }
-    record = id3::readV2(head.data(), std::min(head.size(), length), id3::toGbkWin);
+    record = id3::readV2(head.data(), std::min(head.size(), length), narrowUtf16);
     return true;
 }
 

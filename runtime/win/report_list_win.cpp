@@ -25,6 +25,7 @@
 
 #include "image/value.h"
 #include "runtime/list_model.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 #include "runtime/win/runtime.h"
 
@@ -32,7 +33,6 @@ namespace vel::win {
 
 namespace {
 
-constexpr UINT kGbk = 936;
 // Posted to the list when deferred work waits: the item count, a repaint, a
 // selection event.
 constexpr UINT kCatchUp = WM_APP + 0x3A1;
@@ -51,17 +51,7 @@ struct Text {
     std::string str() const { return std::string(data, size); }
 };
 
-// GBK into a fixed UTF-16 buffer, cut to fit.
-void copyText(Text s, wchar_t* out, int room) {
-    if (!out || room <= 0) return;
-    int n = s.size == 0 ? 0 : MultiByteToWideChar(kGbk, 0, s.data, static_cast<int>(s.size), out, room - 1);
-    if (n == 0 && s.size != 0) {
-        std::wstring w = widen(s.str());
-        n = static_cast<int>(std::min<size_t>(w.size(), static_cast<size_t>(room - 1)));
-        std::memcpy(out, w.data(), static_cast<size_t>(n) * sizeof(wchar_t));
-    }
-    out[n] = L'\0';
-}
+void copyText(Text s, wchar_t* out, int room) { widenInto(std::string_view(s.data, s.size), out, room); }
 
 void copyText(Text s, char* out, int room) {
     if (!out || room <= 0) return;
@@ -327,7 +317,8 @@ private:
             // The rows on screen, the one cut off at the bottom included.
             int32_t bottom = top + static_cast<int32_t>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
             int32_t first = std::max(changedFirst_, top), last = std::min(changedLast_, bottom);
-            if (first <= last) SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
+            if (first <= last)
+                SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
         }
         changedFirst_ = INT32_MAX;
         changedLast_ = -1;

@@ -10,10 +10,12 @@
 #include "image/value.h"
 #include "runtime/file_commands.h"
 #include "runtime/win/control.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 #include "runtime/win/mp3_win.h"
 #include "runtime/win/net_win.h"
 #include "runtime/win/runtime.h"
+#include "runtime/win/win32_files.h"
 #include "runtime/win/window.h"
 
 namespace vel::win {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/value.h"
+#include "runtime/win/gbk_win.h"
 
 namespace vel::win {
 

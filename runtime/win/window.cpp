@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "image/value.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
 
 namespace vel::win {

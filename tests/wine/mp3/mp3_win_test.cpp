@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/mp3_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"

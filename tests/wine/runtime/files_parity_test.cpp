@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/headless/headless.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/runtime/test_host.h"
 

@@ -14,6 +14,7 @@
 
 #include "image/datetime.h"
 #include "image/facade.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
 #include "runtime/win/window.h"
