@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image/contract.h"
+#include "runtime/args.h"
 #include "runtime/files.h"
 #include "runtime/list_model.h"
 
@@ -248,7 +249,7 @@ private:
 };
 
 // The MP3 library's commands over `files`; plays are added to `plays`.
-Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args, std::vector<std::string>& plays);
+Value mp3Command(Files& files, uint32_t command, const Args& a, std::vector<std::string>& plays);
 
 // Files kept in memory, with Windows' rules: names compare without regard to
 // ASCII case (double-byte GBK characters compare exactly), a rename never

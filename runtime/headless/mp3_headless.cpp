@@ -37,10 +37,9 @@ void fill(char** out, const Record& record) {
 
 }  // namespace
 
-Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args, std::vector<std::string>& plays) {
-    std::string path =
-        argc > 0 && args[0].type == kText && args[0].low ? reinterpret_cast<const char*>(args[0].low) : "";
-    auto** record = argc > 1 ? reinterpret_cast<char**>(args[1].low) : nullptr;
+Value mp3Command(Files& files, uint32_t command, const Args& a, std::vector<std::string>& plays) {
+    std::string path = a.text(0);
+    auto** record = a.address<char*>(1);
     std::string data;
     if (!files.read(path, data)) data.clear();
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());

@@ -16,6 +16,7 @@
 
 #include "image/contract.h"
 #include "image/value.h"
+#include "runtime/args.h"
 #include "runtime/win/gbk_win.h"
 
 namespace vel::win {
@@ -41,7 +42,7 @@ public:
     virtual Value read(uint32_t property);
     virtual void write(uint32_t property, const Value& v);
     // Library commands addressed to this control (report list, status bar, tree).
-    virtual Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args);
+    virtual Value command(uint32_t library, uint32_t command, const Args& a);
 
     // Messages the parent receives for this control. Return true when handled.
     virtual bool onCommand(WORD code, LRESULT& result);

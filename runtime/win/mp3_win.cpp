@@ -198,9 +198,9 @@ PlayOutcome waitForPlayer(uint32_t ms) {
     return p.pending || p.busy ? PlayOutcome::None : p.last;
 }
 
-Value mp3Command(uint32_t command, uint32_t argc, const Value* args) {
-    std::string path = argc > 0 ? textOf(args[0]) : std::string();
-    Value out = argc > 1 ? args[1] : Value{};
+Value mp3Command(uint32_t command, const Args& a) {
+    std::string path = a.text(0);
+    Value out = a[1];
     Prefetched prefetched = std::move(g_prefetched);
     g_prefetched = Prefetched{};
     switch (command) {

@@ -186,9 +186,9 @@ public:
         }
     }
 
-    Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
+    Value command(uint32_t library, uint32_t command, const Args& a) override {
         if (library != kLibUiExt) return Value{};
-        return listCommand(model_, *this, command, argc, args, allocate);
+        return listCommand(model_, *this, command, a, allocate);
     }
 
     bool onNotify(NMHDR* hdr, LRESULT& result) override {

@@ -47,8 +47,6 @@ std::wstring mainCaption() {
     return L"Vellorin";
 }
 
-Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && args ? args[i] : Value{}; }
-
 // ---- slots ---------------------------------------------------------------------------------
 
 void VEL_CALL raiseError(int32_t error) {
@@ -61,21 +59,23 @@ void VEL_CALL raiseError(int32_t error) {
 }
 
 Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc, const Value* args) {
-    Value first = arg(argc, args, 0);
+    Args a(argc, args);
+    Value first = a[0];
     if (isControl(first)) {
         Control* c = findControl(static_cast<uint32_t>(first.low), first.high);
-        return c ? c->command(library, command, argc, args) : Value{};
+        return c ? c->command(library, command, a) : Value{};
     }
     if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
     if (library == kLibShell && command == kShellOpen) return newText(shellOpen(textOf(first)));
     if (library == kLibNet) return netCommand(command, argc, args);
-    if (library == kLibMp3Info) return mp3Command(command, argc, args);
+    if (library == kLibMp3Info) return mp3Command(command, a);
     return Value{};
 }
 
 Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
-    if (Value result; fileCommand(files(), command, argc, args, allocate, result)) return result;
-    Value a = arg(argc, args, 0), b = arg(argc, args, 1), c = arg(argc, args, 2);
+    Args arguments(argc, args);
+    if (Value result; fileCommand(files(), command, arguments, allocate, result)) return result;
+    Value a = arguments[0], b = arguments[1], c = arguments[2];
     switch (command) {
         case kCmdMessageBox: {
             std::wstring caption = b.type == kOmitted ? mainCaption() : widen(textOf(b));
@@ -115,7 +115,7 @@ Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
         case kCmdPumpMessages: pumpMessages(); return Value{};
         case kCmdOpenFileDialog: {
             Control* ctl = isControl(a) ? findControl(static_cast<uint32_t>(a.low), a.high) : nullptr;
-            return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, argc, args) : logical(false);
+            return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, arguments) : logical(false);
         }
         default: return Value{};
     }
@@ -142,16 +142,14 @@ void VEL_CALL loadWindow(uint32_t window) {
 }
 
 Value VEL_CALL auxiliary(uint32_t subCode, uint32_t argc, const Value* args) {
+    Args a(argc, args);
     switch (subCode) {
-        case kAuxFind: return g_searches.find(files(), argc, args, allocate);
-        case kAuxFindMany: return g_searches.findMany(files(), argc, args, allocate);
-        case kAuxEndFind: g_searches.end(reinterpret_cast<int32_t*>(arg(argc, args, 0).low)); return Value{};
-        case kAuxPrepareList:
-            prepareList(static_cast<uint32_t>(asInt(arg(argc, args, 0))),
-                        reinterpret_cast<int32_t**>(arg(argc, args, 1).low));
-            return Value{};
-        case kAuxRegisterCleanup: g_cleanup = reinterpret_cast<Cleanup>(arg(argc, args, 0).low); return Value{};
-        case kAuxErrorDetail: g_errorDetail = widen(textOf(arg(argc, args, 0))); return Value{};
+        case kAuxFind: return g_searches.find(files(), a, allocate);
+        case kAuxFindMany: return g_searches.findMany(files(), a, allocate);
+        case kAuxEndFind: g_searches.end(a.address<int32_t>(0)); return Value{};
+        case kAuxPrepareList: prepareList(static_cast<uint32_t>(a.integer(0)), a.address<int32_t*>(1)); return Value{};
+        case kAuxRegisterCleanup: g_cleanup = reinterpret_cast<Cleanup>(a[0].low); return Value{};
+        case kAuxErrorDetail: g_errorDetail = widen(a.text(0)); return Value{};
         default: return Value{};
     }
 }
