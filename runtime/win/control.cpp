@@ -3,6 +3,7 @@
 #include "runtime/win/control.h"
 
 #include "image/value.h"
+#include "runtime/win/message_loop.h"
 #include "runtime/win/window.h"
 
 namespace vel::win {

@@ -14,6 +14,7 @@
 #include "runtime/win/control.h"
 #include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
+#include "runtime/win/program_windows.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
 #include "runtime/win/window.h"
