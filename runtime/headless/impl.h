@@ -13,7 +13,7 @@
 #include "runtime/args.h"
 #include "runtime/file_commands.h"
 #include "runtime/headless/allocator.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/runtime.h"
 #include "runtime/list_model.h"
 
 namespace vel::headless {
@@ -37,6 +37,9 @@ inline std::string textOrNumber(const Value& v) {
 
 inline void* VEL_CALL allocateBlock(uint32_t size) { return memory::allocate(size, Runtime::current()); }
 inline Value newText(const std::string& s) { return vel::newText(s, allocateBlock); }
+
+// The MP3 library's commands over `files`; plays are added to `plays`.
+Value mp3Command(Files& files, uint32_t command, const Args& a, std::vector<std::string>& plays);
 
 inline bool isYesNo(uint32_t flags) {
     uint32_t buttons = flags & 0xF;

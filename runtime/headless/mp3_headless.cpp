@@ -4,7 +4,7 @@
 
 #include "image/value.h"
 #include "runtime/headless/allocator.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/impl.h"
 #include "runtime/id3/tag_file.h"
 
 namespace vel::headless {
@@ -24,7 +24,7 @@ std::string asciiToGbk(const char16_t* text, size_t length) {
     return out;
 }
 
-char* newText(const std::string& s) {
+char* fieldText(const std::string& s) {
     auto* p = static_cast<char*>(memory::allocate(static_cast<uint32_t>(s.size() + 1), Runtime::current()));
     std::memcpy(p, s.c_str(), s.size() + 1);
     return p;
@@ -32,7 +32,7 @@ char* newText(const std::string& s) {
 
 template <class Record>
 void fill(char** out, const Record& record) {
-    for (size_t i = 0; i < record.size(); ++i) out[i] = newText(record[i]);
+    for (size_t i = 0; i < record.size(); ++i) out[i] = fieldText(record[i]);
 }
 
 }  // namespace
