@@ -64,7 +64,7 @@ FARPROC libraryFunction(const char* library, const char* name) {
     // The program's folder first, so a library beside the program is the one used.
     std::wstring beside = runFolder() + L"\\" + widen(library);
     HMODULE m = LoadLibraryW(beside.c_str());
-    if (!m) m = LoadLibraryA(library);
+    if (!m) m = LoadLibraryW(widen(library).c_str());
     return m ? GetProcAddress(m, name) : nullptr;
 }
 
