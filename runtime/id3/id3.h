@@ -13,7 +13,7 @@ namespace vel::id3 {
 
 // Unicode (UTF-16 code units) to GBK. A character GBK cannot spell becomes
 // "?", never a look-alike: a name built from it must not pass for another.
-// The Windows build injects code page 936 without best fit (to_gbk_win.h).
+// The Windows build injects code page 936 without best fit (runtime/win/gbk_win.h).
 using ToGbk = std::string (*)(const char16_t* text, size_t length);
 
 enum V1Field { v1Title, v1Artist, v1Album, v1Year, v1Comment, v1Track, v1Genre, v1FieldCount };
