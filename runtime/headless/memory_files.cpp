@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "runtime/headless/gbk_path.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
 
 namespace vel::headless {
 

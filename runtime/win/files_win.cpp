@@ -6,13 +6,12 @@
 #include <cstdint>
 
 #include "image/datetime.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 
 namespace vel::win {
 
 namespace {
-
-constexpr UINT kGbk = 936;
 
 // File times count 100 ns from 1601-01-01, date-times days from 1899-12-30.
 constexpr int64_t kTicksPerSecond = 10000000;
@@ -112,40 +111,6 @@ private:
 
 }  // namespace
 
-std::wstring widen(const std::string& gbk) {
-    if (gbk.empty()) return {};
-    int n = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), &out[0], n);
-    return out;
-}
-
-std::string narrow(const std::wstring& wide) { return narrow(wide.data(), wide.size()); }
-
-std::string narrow(const wchar_t* wide, size_t length) {
-    std::string out;
-    narrowInto(wide, length, out);
-    return out;
-}
-
-void narrowInto(const wchar_t* wide, size_t length, std::string& out) {
-    out.clear();
-    if (length == 0) return;
-    // No best fit: a best-fit look-alike could name a different, existing file.
-    const DWORD flags = WC_NO_BEST_FIT_CHARS;
-    // A file name fits the buffer (at most two bytes a character); longer
-    // texts ask for their size first.
-    char buffer[1024];
-    int n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), buffer, sizeof buffer, nullptr, nullptr);
-    if (n > 0) {
-        out.assign(buffer, static_cast<size_t>(n));
-        return;
-    }
-    n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    out.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), &out[0], n, nullptr, nullptr);
-}
-
 bool Win32Files::exists(const std::string& path) {
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -218,9 +183,8 @@ std::string Win32Files::storedName(const std::string& path) {
     // The name check keeps wildcards out of every name, so this finds the
     // one entry itself.
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(widen(path).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return "";
-    FindClose(find);
+    FindHandle find(FindFirstFileW(widen(path).c_str(), &data));
+    if (!find) return "";
     return narrow(data.cFileName, lstrlenW(data.cFileName));
 }
 

@@ -11,7 +11,9 @@
 
 #include "fileprops/attributes.h"
 #include "image/datetime.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/file_time_functions.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
 
 namespace {

@@ -6,7 +6,8 @@
 
 #include "image/facade.h"
 #include "image/text_list.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "tests/native/contract/test_image.h"
 
 namespace vel {
@@ -273,8 +274,8 @@ TEST_F(ContractTest, BlockSearchFindsWhatTheSearchByNameFinds) {
             rt::Finder finder;
             for (std::string n = finder.first("C:\\big\\*", filter, &e); !n.empty(); n = finder.next(&e))
                 byBlock.push_back({n, e.size, e.modified, e.attributes});
-            EXPECT_TRUE(byBlock == byName) << "filter " << filter << ": " << byBlock.size() << " against "
-                                           << byName.size();
+            EXPECT_TRUE(byBlock == byName)
+                << "filter " << filter << ": " << byBlock.size() << " against " << byName.size();
         }
         {
             rt::Finder partial;

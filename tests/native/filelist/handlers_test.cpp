@@ -9,7 +9,8 @@
 #include "filelist/filelist.h"
 #include "image/datetime.h"
 #include "image/program.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
 
 #include "tests/native/filelist/listing_cases.inc"

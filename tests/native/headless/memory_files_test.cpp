@@ -2,7 +2,7 @@
 // they will over a real folder.
 #include <gtest/gtest.h>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
 
 namespace vel::headless {
 namespace {

@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/runtime/test_host.h"
 

@@ -6,6 +6,7 @@
 
 #include "image/facade.h"
 #include "image/text_list.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/runtime/test_host.h"
@@ -168,8 +169,7 @@ TEST_F(Services, FinderWalksAFolderOnceAndLetsGo) {
     EXPECT_EQ(files, (std::set<std::string>{"a.txt", "運.mp3", "c.dat"}));
     EXPECT_EQ(finder.next(), "") << "an ended search stays ended";
 
-    for (std::string n = finder.first(dir / "*", kFindFolders); !n.empty(); n = finder.next())
-        folders.insert(n);
+    for (std::string n = finder.first(dir / "*", kFindFolders); !n.empty(); n = finder.next()) folders.insert(n);
     EXPECT_EQ(folders, (std::set<std::string>{".", "..", "sub"}));
 
     // A search abandoned half-way is ended by its owner; the folder can then go.
