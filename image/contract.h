@@ -323,6 +323,11 @@ enum ControlFlags : uint32_t {
     kWrap = 0x200,       // label
     kFixedList = 0x400,  // drop-down box: choose only
     kSeparator = 0x800,  // menu item "-"
+    // button: Enter presses it wherever the focus is, unless the focused
+    // control takes Enter itself; the window's focus starts on it
+    kDefaultButton = 0x1000,
+    // button: Esc presses it (Esc closes a modal window that has none)
+    kCancelButton = 0x2000,
 };
 
 struct FontDef {

@@ -68,6 +68,12 @@ void loadSkin() {
     rt::callExternal(kSkinFunction, {addressWord(path.c_str()), 0});
 }
 
+// A link the system could not open says why in the status bar, as a file
+// that could not be opened does; nothing else changes.
+void sayIfNotOpened(const std::string& address, const std::string& reason) {
+    if (!reason.empty()) filelist::inform("无法打开" + address + ":" + reason);
+}
+
 // Enabled boxes are white, disabled ones take the system's colour.
 void enableBoxes(const char* a, const char* b, bool on) {
     Form f = mainForm();
@@ -260,9 +266,12 @@ bool openChosen(const EventArgs&) {
     return true;
 }
 
-// Navigating the hidden browser hands the link to the messaging client.
+// Navigating the hidden browser hands the link to the messaging client; the
+// box then tells why, when it could not.
 bool chatChosen(const EventArgs&) {
-    mainForm().setTextProperty("超文本浏览框1", kPropBackColour, kChatAddress);
+    Form f = mainForm();
+    f.setTextProperty("超文本浏览框1", kPropBackColour, kChatAddress);
+    sayIfNotOpened(kChatAddress, f.textProperty("超文本浏览框1", kPropText));
     return true;
 }
 
@@ -272,12 +281,12 @@ bool mailChosen(const EventArgs&) {
 }
 
 bool siteChosen(const EventArgs&) {
-    rt::openUrl(kSiteAddress);
+    sayIfNotOpened(kSiteAddress, rt::openUrl(kSiteAddress));
     return true;
 }
 
 bool forumChosen(const EventArgs&) {
-    rt::openUrl(kForumAddress);
+    sayIfNotOpened(kForumAddress, rt::openUrl(kForumAddress));
     return true;
 }
 

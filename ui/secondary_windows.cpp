@@ -23,7 +23,9 @@ const WindowDef& describeAbout(WindowBuilder& b) {
     b.control("标签1", kLabel, {82, 152, 184, 24}, nullptr, "Vellorin文件批量更名 V1.0.1");
     // Opens its target by itself; no handler.
     b.control("超级链接框1", kHyperlink, {74, 176, 192, 24}, nullptr, "Vellorin软件工作室").target(kForumAddress);
-    b.control("按钮1", kButton, {129, 208, 80, 32}, nullptr, "确定").on(kEvClicked, on::aboutOkClicked);
+    b.control("按钮1", kButton, {129, 208, 80, 32}, nullptr, "确定")
+        .style(kDefaultButton)
+        .on(kEvClicked, on::aboutOkClicked);
     return b.finish();
 }
 
@@ -45,8 +47,12 @@ const WindowDef& describeImport(WindowBuilder& b) {
         .items(kImportColumns, 1)
         .widths(kImportColumnWidths);
     b.control("标签1", kLabel, {8, 232, 200, 24}, nullptr);
-    b.control("按钮1", kButton, {216, 152, 80, 32}, nullptr, "确定").on(kEvClicked, on::importOkClicked);
-    b.control("按钮2", kButton, {216, 192, 80, 32}, nullptr, "取消").on(kEvClicked, on::importCancelClicked);
+    b.control("按钮1", kButton, {216, 152, 80, 32}, nullptr, "确定")
+        .style(kDefaultButton)
+        .on(kEvClicked, on::importOkClicked);
+    b.control("按钮2", kButton, {216, 192, 80, 32}, nullptr, "取消")
+        .style(kCancelButton)
+        .on(kEvClicked, on::importCancelClicked);
     // Stopped until the created handler gives up and needs the window closed.
     b.control("时钟1", kTimer, {232, 56, 26, 26}, nullptr).hidden().initial(0).on(kEvChanged, on::importTimerElapsed);
     b.control("通用对话框1", kFileDialog, {336, 8, 26, 26}, nullptr).hidden();

@@ -27,8 +27,9 @@ public:
     public:
         Row(WindowBuilder& b, size_t index) : b_(b), i_(index) {}
         Row& disabled();
-        Row& hidden();              // neither shown nor taking the focus
-        Row& style(uint32_t bits);  // kind-specific bits: kWrap, kFixedList, kMultiLine
+        Row& hidden();  // neither shown nor taking the focus
+        // kind-specific bits: kWrap, kFixedList, kMultiLine, kDefaultButton, kCancelButton
+        Row& style(uint32_t bits);
         Row& page(int32_t p);
         Row& items(const char* const* list, int32_t count);
         Row& widths(const int32_t* list);

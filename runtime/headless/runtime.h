@@ -136,7 +136,7 @@ public:
     // Every address given to the browser from now on fails with `reason`
     // ("" again: they open).
     void failUrls(const std::string& reason) { urlFailure_ = reason; }
-    void setNow(double dateTime);                  // default 45292.5, 2024-01-01 12:00:00
+    void setNow(double dateTime);  // default 45292.5, 2024-01-01 12:00:00
     // Declared external function number fn: `popped` is the number of argument
     // bytes the function removes from the stack (stdcall: 4 per argument);
     // a mismatch with the call makes slot 1 report an unbalanced stack.

@@ -188,7 +188,8 @@ class Button : public Captioned {
 public:
     using Captioned::Captioned;
     void create(HWND parent) override {
-        hwnd_ = createChild(*this, parent, L"BUTTON", captionOf(def_), WS_TABSTOP | BS_PUSHBUTTON);
+        DWORD style = (def_.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        hwnd_ = createChild(*this, parent, L"BUTTON", captionOf(def_), WS_TABSTOP | style);
     }
     bool onCommand(WORD code, LRESULT&) override {
         if (code != BN_CLICKED) return false;

@@ -54,11 +54,18 @@ void dispatch(MSG& msg) {
                   (DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
                 return;
         }
-        // Enter on a focused push button presses it, as in a dialog.
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
-            (SendMessageW(msg.hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-            SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
-            return;
+        // As in a dialog: Enter on a focused push button presses it; else
+        // Enter presses the default button and Esc the cancel button, unless
+        // the focused control takes the key itself (a multi-line edit, a
+        // link, an open drop-down).
+        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
+            bool enter = msg.wParam == VK_RETURN;
+            if (enter && (SendMessageW(msg.hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+                SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+                return;
+            }
+            LRESULT wants = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+            if (!(wants & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) && w->pressForKey(enter)) return;
         }
         if (IsDialogMessageW(root, &msg)) return;
     }

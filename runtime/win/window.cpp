@@ -206,6 +206,10 @@ void BuiltWindow::showAndAnnounce() {
     if (modal_) {
         ShowWindow(hwnd_, SW_SHOW);
         UpdateWindow(hwnd_);
+        // Activated before its controls counted as shown, it may hold the
+        // focus itself.
+        HWND f = GetFocus();
+        if (hwnd_ && (!f || f == hwnd_ || !IsChild(hwnd_, f))) focusFirst();
     }
     if (!hwnd_) return;
     BusyGuard guard(*this);
@@ -296,6 +300,33 @@ void BuiltWindow::moveFocus(int step) {
         SetFocus(h);
         return;
     }
+}
+
+Control* BuiltWindow::flagged(uint32_t flag) const {
+    for (auto& c : controls_) {
+        HWND h = c->hwnd();
+        if ((c->def().flags & flag) && h && IsWindowVisible(h) && IsWindowEnabled(h)) return c.get();
+    }
+    return nullptr;
+}
+
+void BuiltWindow::focusFirst() {
+    if (Control* d = flagged(kDefaultButton)) {
+        SetFocus(d->hwnd());
+        return;
+    }
+    moveFocus(1);
+}
+
+bool BuiltWindow::pressForKey(bool enter) {
+    if (Control* b = flagged(enter ? kDefaultButton : kCancelButton)) {
+        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(b->hwnd()), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(b->hwnd()));
+        return true;
+    }
+    if (enter || !modal_) return false;
+    close();
+    return true;
 }
 
 void BuiltWindow::moveInGroup(const Control& from, int step) {
@@ -462,7 +493,7 @@ LRESULT BuiltWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                     return 0;
                 }
                 if (GetFocus() == nullptr || GetFocus() == h) {
-                    moveFocus(1);
+                    focusFirst();
                     if (GetFocus() && GetFocus() != h) return 0;
                 }
             }

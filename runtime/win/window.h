@@ -49,6 +49,13 @@ public:
     // Moves the keyboard focus to the next (+1) or previous (-1) control that
     // takes it, in tab order.
     void moveFocus(int step);
+    // Gives the focus to the default button, else to the first control that
+    // takes Tab.
+    void focusFirst();
+    // Presses the default button (Enter) or the cancel button (Esc) as a click
+    // does; Esc closes a modal window that has no cancel button. False when
+    // the key means nothing here.
+    bool pressForKey(bool enter);
     // Moves the focus from radio `from` to the next (+1) or previous (-1)
     // radio of its group, round the end, and clicks it unless it is checked.
     void moveInGroup(const Control& from, int step);
@@ -77,6 +84,8 @@ private:
     void createControls();
     bool runMenuItem(int index);
     bool takesTab(const Control& c) const;
+    // The first visible, enabled control with the definition flag `flag`.
+    Control* flagged(uint32_t flag) const;
     HFONT fontFor(const ControlDef& d);
 
     const WindowDef& def_;

@@ -36,6 +36,45 @@ std::string gbk(const std::wstring& s) {
     return bytes;
 }
 
+// The system's own words for an error code, as a program of this prefix gets them.
+std::wstring systemWords(DWORD code) {
+    wchar_t words[512] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, words, 512, nullptr);
+    std::wstring s = words;
+    while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
+    return s;
+}
+
+// While it lives, no program opens http links: the prefix's class for them
+// is moved aside (HKEY_CLASSES_ROOT is the prefix's own, shared by every
+// window test), and put back at the end.
+class NoBrowser {
+public:
+    NoBrowser() {
+        HKEY saved = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaved, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &saved, nullptr)) return;
+        ok_ = RegCopyTreeW(HKEY_CLASSES_ROOT, L"http", saved) == ERROR_SUCCESS &&
+              RegDeleteTreeW(HKEY_CLASSES_ROOT, L"http") == ERROR_SUCCESS;
+        RegCloseKey(saved);
+    }
+    ~NoBrowser() {
+        HKEY http = nullptr;
+        if (ok_ &&
+            RegCreateKeyExW(HKEY_CLASSES_ROOT, L"http", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &http, nullptr) == 0) {
+            RegCopyTreeW(HKEY_CURRENT_USER, kSaved, http);
+            RegCloseKey(http);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSaved);
+    }
+    NoBrowser(const NoBrowser&) = delete;
+    NoBrowser& operator=(const NoBrowser&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr wchar_t kSaved[] = L"Software\\vel-e2e\\http";
+    bool ok_ = false;
+};
+
 // "2006-05-04 09:03:05": the shape of a time stamp text.
 bool isTimeStamp(const std::wstring& s) {
     const wchar_t shape[] = L"dddd-dd-dd dd:dd:dd";
@@ -195,6 +234,63 @@ TEST_F(StartTest, AboutWindowIsModalAndItsOkClosesOnlyIt) {
     EXPECT_TRUE(waitFor([&] { return IsWindowEnabled(main_) != 0; }));
     EXPECT_TRUE(program_->running());
     EXPECT_EQ(program_->window(kTitle), main_);
+}
+
+// The about window ignored Enter and Esc, its focus started on the window
+// itself, and its link could not be reached by Tab.
+TEST_F(StartTest, AboutWindowTakesEnterEscAndTabToItsLink) {
+    auto openAbout = [&] {
+        EXPECT_TRUE(chooseMenu(main_, L"关于"));
+        return program_->waitWindow(L"关于");
+    };
+    for (WORD key : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(key);
+        HWND about = openAbout();
+        ASSERT_NE(about, nullptr);
+        HWND ok = findByText(about, L"Button", L"确定");
+        EXPECT_TRUE(waitFor([&] { return focusOf(about) == ok; })) << "the focus starts on 确定";
+        ASSERT_TRUE(pressKeys(about, {key}));
+        EXPECT_TRUE(program_->waitWindowGone(about));
+        EXPECT_TRUE(waitFor([&] { return IsWindowEnabled(main_) != 0; }));
+    }
+
+    // Tab reaches the link, and Enter or Space opens it as a click does: with
+    // no program for http links, the box says why.
+    NoBrowser none;
+    ASSERT_TRUE(none.ok());
+    HWND about = openAbout();
+    ASSERT_NE(about, nullptr);
+    HWND link = findByText(about, L"Static", L"Vellorin软件工作室");
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(waitFor([&] { return focusOf(about) == findByText(about, L"Button", L"确定"); }));
+    ASSERT_TRUE(pressKeys(about, {VK_TAB}));
+    ASSERT_TRUE(waitFor([&] { return focusOf(about) == link; }));
+    for (WORD key : {VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(pressKeys(about, {key}));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        EXPECT_EQ(box.text, L"无法打开http://bbs.vellorin.example/:" + systemWords(ERROR_NO_ASSOCIATION));
+        ASSERT_TRUE(answer(box, IDOK));
+        ASSERT_TRUE(program_->waitWindowGone(box.box));
+        EXPECT_TRUE(IsWindow(about)) << "opening the link leaves the window";
+        ASSERT_TRUE(waitFor([&] { return focusOf(about) == link; }));
+    }
+    ASSERT_TRUE(pressKeys(about, {VK_ESCAPE}));
+    EXPECT_TRUE(program_->waitWindowGone(about));
+}
+
+// With no program for http links the help menu's links did nothing at all.
+TEST_F(StartTest, HelpLinkThatCannotOpenSaysWhyAndTheWindowGoesOn) {
+    NoBrowser none;
+    ASSERT_TRUE(none.ok());
+    ASSERT_TRUE(chooseMenu(main_, L"访问官方论坛"));
+    std::wstring said = L"无法打开http://bbs.vellorin.example/:" + systemWords(ERROR_NO_ASSOCIATION);
+    EXPECT_TRUE(waitFor([&] { return part(2) == said; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(said.find(L'%'), std::wstring::npos);
+    EXPECT_EQ(messageBox(program_->pid()).box, nullptr);
+    ASSERT_TRUE(click(button(L"批量序号")));
+    EXPECT_TRUE(checked(button(L"批量序号")));
 }
 
 TEST_F(StartTest, ExitMenuEndsTheProgramWithCodeZero) {
@@ -592,6 +688,23 @@ TEST_F(ListingTest, RightClickBelowTheRowsOpensNoMenu) {
         postKey(open, VK_ESCAPE);
         EXPECT_TRUE(waitFor([&] { return openPopupMenu(program_->pid()) == nullptr; }));
     }
+}
+
+// 打开 on a file with no associated program said "无法打开a.txt:%1 的 EXE
+// 格式无效。": the system's placeholder unfilled, and the wrong reason.
+class OpenTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override { return {{L"a.vel22", "x"}}; }
+};
+
+TEST_F(OpenTest, FileWithNoAssociatedProgramSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(1));
+    postClick(list_, list().rowPoint(0));
+    ASSERT_TRUE(waitFor([&] { return list().selectedRows() == std::vector<int>{0}; }));
+    ASSERT_TRUE(chooseMenu(main_, L"打开"));
+    std::wstring said = L"无法打开a.vel22:" + systemWords(ERROR_NO_ASSOCIATION);
+    EXPECT_TRUE(waitFor([&] { return part(2) == said; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(said.find(L'%'), std::wstring::npos) << testing::PrintToString(said);
 }
 
 // Tab went through every button before it reached the boxes of the page.

@@ -104,6 +104,37 @@ TEST_F(ImportTest, NameListFillsTheNewNameColumnByPosition) {
     EXPECT_EQ(folderNames(fixture_), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
 }
 
+// The import window ignored Enter and Esc, and its focus started on the
+// window itself.
+TEST_F(ImportTest, EnterTakesTheNamesAndEscCancels) {
+    ASSERT_NO_FATAL_FAILURE(start(L""));
+    ASSERT_NO_FATAL_FAILURE(listFixture());
+    std::wstring names = folder_.path() + L"\\新名称.txt";
+    ASSERT_TRUE(writeFile(names, gbk(L"甲.txt\r\n乙.txt\r\n")));
+    struct Case {
+        WORD key;
+        std::vector<std::wstring> newNames;
+    } cases[] = {{VK_ESCAPE, {L"", L"", L""}}, {VK_RETURN, {L"甲.txt", L"乙.txt", L""}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        MessageBoxView dialog = openImport();
+        ASSERT_NE(dialog.box, nullptr) << "no open dialog";
+        HWND name = GetDlgItem(dialog.box, 0x47C);
+        if (!name) name = GetDlgItem(dialog.box, 0x480);
+        ASSERT_NE(name, nullptr);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
+        ASSERT_TRUE(answer(dialog, IDOK));
+        HWND window = program_->waitWindow(kImportTitle);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitFor([&] { return ListView(findClass(window, L"SysListView32")).count() == 2; }));
+        HWND ok = findByText(window, L"Button", L"确定");
+        EXPECT_TRUE(waitFor([&] { return focusOf(window) == ok; })) << "the focus starts on 确定";
+        ASSERT_TRUE(pressKeys(window, {c.key}));
+        EXPECT_TRUE(program_->waitWindowGone(window));
+        EXPECT_EQ(list().column(1), c.newNames);
+    }
+}
+
 TEST_F(ImportTest, CancelledDialogClosesTheWindowByItself) {
     ASSERT_NO_FATAL_FAILURE(start(L""));
     ASSERT_NO_FATAL_FAILURE(listFixture());
@@ -166,6 +197,24 @@ TEST_F(MailTest, EmptyBodyAndEmptyContactAreAskedAbout) {
     ASSERT_TRUE(answer(box, IDNO));
     ASSERT_TRUE(waitFor([&] { return messageBox(program_->pid()).box == nullptr; }));
     EXPECT_EQ(text(status_), L"");
+}
+
+// Enter in the body starts a new line; Esc closes the window, as it did.
+TEST_F(MailTest, EnterInTheBodyIsANewLineAndEscCloses) {
+    ASSERT_NO_FATAL_FAILURE(openMail("VEL_SMTP_PORT"));
+    postClick(body_, POINT{5, 5});
+    ASSERT_TRUE(waitFor([&] { return focusOf(window_) == body_; }));
+    struct Step {
+        WORD key;
+        const wchar_t* body;
+    } steps[] = {{'A', L"a"}, {VK_RETURN, L"a\r\n"}, {'B', L"a\r\nb"}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(pressKeys(window_, {s.key}));
+        EXPECT_TRUE(waitFor([&] { return text(body_) == s.body; })) << testing::PrintToString(text(body_));
+    }
+    EXPECT_TRUE(IsWindow(window_));
+    ASSERT_TRUE(pressKeys(window_, {VK_ESCAPE}));
+    EXPECT_TRUE(program_->waitWindowGone(window_));
 }
 
 TEST_F(MailTest, MailArrivesAndTheLabelSaysSo) {

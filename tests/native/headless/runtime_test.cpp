@@ -284,7 +284,9 @@ TEST_F(RuntimeTest, OutsideEffectsAreRecordedAndAnswered) {
         main().focus("编辑框1");
         list().focus();
         rt::popupMenu(fixture::kMainId, fixture::kEditMenuId);
-        EXPECT_TRUE(rt::openUrl("www.example.com"));
+        EXPECT_EQ(rt::openUrl("www.example.com"), "") << "opened";
+        r.failUrls("没有浏览器");
+        EXPECT_EQ(rt::openUrl("bbs.example.com"), "没有浏览器");
         rt::shellOpen("C:\\d\\");
         EXPECT_EQ(rt::runFolder(), "D:\\prog");
 
@@ -297,7 +299,7 @@ TEST_F(RuntimeTest, OutsideEffectsAreRecordedAndAnswered) {
     EXPECT_EQ(eventLog(), Log{"tree C:\\d"});
     EXPECT_EQ(runtime.focused(), "0:超级列表框1");
     EXPECT_EQ(runtime.popups(), std::vector<uint32_t>{fixture::kEditMenuId});
-    EXPECT_EQ(runtime.openedUrls(), Log{"www.example.com"});
+    EXPECT_EQ(runtime.openedUrls(), (Log{"www.example.com", "bbs.example.com"}));
     EXPECT_EQ(runtime.shellOpened(), Log{"C:\\d\\"});
     EXPECT_EQ(runtime.fileDialogsShown(), 3);
 }

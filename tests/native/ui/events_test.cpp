@@ -418,6 +418,24 @@ TEST(FileMenu, ExitEndsTheProgramWithCodeZeroAtOnce) {
     EXPECT_TRUE(p.rt.cleanedUp());
 }
 
+// With no browser the three links did nothing at all.
+TEST(HelpMenu, LinksThatCannotOpenSayWhyInTheStatusBar) {
+    const char* const items[] = {"访问官网", "访问官方论坛", "与作者QQ聊天"};
+    for (const char* item : items) {
+        Program p;
+        std::string said;
+        p.run([&](Runtime& rt) {
+            rt.failUrls("没有关联的程序");
+            rt.chooseMenu(kMain, item);
+            said = rt.control(kMain, "状态条1").parts.at(2);
+        });
+        std::string address = item == items[2] ? p.main("超文本浏览框1").address : p.rt.openedUrls().at(0);
+        EXPECT_EQ(said, "无法打开" + address + ":没有关联的程序") << item;
+        EXPECT_TRUE(p.rt.shown().empty()) << item;
+        EXPECT_TRUE(p.rt.errors().empty()) << item;
+    }
+}
+
 TEST(HelpMenu, LinksGoWhereTheyShould) {
     Program p;
     p.run([&](Runtime& rt) {
