@@ -328,6 +328,10 @@ enum ControlFlags : uint32_t {
     kDefaultButton = 0x1000,
     // button: Esc presses it (Esc closes a modal window that has none)
     kCancelButton = 0x2000,
+    // edit box: only the program writes its text. It has no context menu,
+    // whether asked for by mouse or keyboard, and refuses paste, cut, clear,
+    // undo and characters that come without a key (an input method's).
+    kMasked = 0x4000,
 };
 
 struct FontDef {

@@ -1,4 +1,5 @@
 // The rename driver: one loop behind both preview and apply.
+#include <optional>
 #include <vector>
 
 #include "image/program.h"
@@ -137,9 +138,14 @@ void preview(const RunContext& context) {
 
 void apply(const RunContext& context) {
     Form main = mainForm();
-    std::vector<int32_t> rows = rowsToRun(true);
     const ChangeType* type = chosenType(context, main);
-    if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
+    // A page that cannot be used is said before the question, not after the
+    // user has answered it.
+    std::optional<RowAction> action;
+    if (type && type->readAction) action = type->readAction(main);
+    if (action && !action->refusal.empty()) return applyAction(context, main, *action, {});
+    std::vector<int32_t> rows = rowsToRun(true);
+    if (!rows.empty() && action) return applyAction(context, main, *action, rows);
     if (rows.empty() || !type || !type->read) return;
 
     Run run(*type, main, context.folder);

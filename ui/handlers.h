@@ -54,7 +54,9 @@ bool timeBoxMouseUp(const EventArgs&) {
     return true;
 }
 // The time boxes are masked editors: their own context menu (paste, undo)
-// would bypass the mask, so the right button is refused.
+// would bypass the mask, so the right button is refused. (Their definition
+// marks them masked too, which keeps the keyboard's context menu, a paste
+// and an undo out as well.)
 template <const char* Box>
 bool timeBoxRightDown(const EventArgs&) {
     return false;

@@ -105,6 +105,7 @@ const WindowDef& describe(WindowBuilder& b) {
     b.control("日期框1", kDatePicker, {376, 16, 136, 24}, "分组框6").disabled();
     b.control("编辑框3", kEditBox, {376, 48, 136, 20}, "分组框6", "12:00:00")
         .disabled()
+        .style(kMasked)
         .on(kEvKeyDown, on::timeBoxKey<kModifiedTimeBox>)
         .on(kEvFocus, on::timeBoxFocus<kModifiedTimeBox>)
         .on(kEvMouseUp, on::timeBoxMouseUp<kModifiedTimeBox>)
@@ -114,6 +115,7 @@ const WindowDef& describe(WindowBuilder& b) {
     b.control("日期框2", kDatePicker, {632, 17, 144, 24}, "分组框6").disabled();
     b.control("编辑框", kEditBox, {632, 49, 144, 20}, "分组框6", "12:00:00")
         .disabled()
+        .style(kMasked)
         .on(kEvKeyDown, on::timeBoxKey<kCreatedTimeBox>)
         .on(kEvFocus, on::timeBoxFocus<kCreatedTimeBox>)
         .on(kEvMouseUp, on::timeBoxMouseUp<kCreatedTimeBox>)

@@ -70,6 +70,30 @@ size_t charAtByte(const std::wstring& w, int bytes) {
     return i;
 }
 
+// Whatever would change a masked box's text other than the program's own
+// writes; the keys never get here, the program's key handler takes them.
+LRESULT CALLBACK masked(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+    switch (msg) {
+        case WM_CONTEXTMENU:
+        case WM_PASTE:
+        case WM_CUT:
+        case WM_CLEAR:
+        case WM_UNDO:
+        case EM_UNDO:
+        case WM_CHAR:
+        case WM_IME_CHAR: return 0;
+        // Shift+F10 asks for the context menu, and under Wine its release
+        // then opens the menu bar as F10 alone does: neither happens here.
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            if (wp == VK_F10 && GetKeyState(VK_SHIFT) < 0) return 0;
+            break;
+        case WM_NCDESTROY: RemoveWindowSubclass(h, masked, id); break;
+        default: break;
+    }
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
 class Edit : public Control {
 public:
     Edit(BuiltWindow& o, const ControlDef& d) : Control(o, d), colour_(d.backColour) {}
@@ -77,6 +101,7 @@ public:
         DWORD style = WS_TABSTOP | ES_AUTOHSCROLL;
         if (def_.flags & kMultiLine) style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL;
         hwnd_ = createChild(*this, parent, L"EDIT", captionOf(def_), style, WS_EX_CLIENTEDGE);
+        if (def_.flags & kMasked) SetWindowSubclass(hwnd_, masked, 1, 0);
         setColour(colour_);
     }
     Value read(uint32_t property) override {

@@ -810,7 +810,7 @@ bool bringToFront(HWND window) {
     return waitFor([&] { return GetForegroundWindow() == top; });
 }
 
-bool pressKeys(HWND window, std::initializer_list<WORD> chord) {
+bool pressKeys(HWND window, const std::vector<WORD>& chord) {
     if (!bringToFront(window)) return false;
     std::vector<INPUT> inputs;
     for (WORD vk : chord) {
@@ -824,8 +824,8 @@ bool pressKeys(HWND window, std::initializer_list<WORD> chord) {
             if (vk == extended) in.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
         inputs.push_back(in);
     }
-    for (auto it = chord.end(); it != chord.begin();) {
-        INPUT up = inputs[static_cast<size_t>(--it - chord.begin())];
+    for (size_t i = chord.size(); i-- > 0;) {
+        INPUT up = inputs[i];
         up.ki.dwFlags |= KEYEVENTF_KEYUP;
         inputs.push_back(up);
     }

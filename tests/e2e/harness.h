@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,7 +224,7 @@ bool bringToFront(HWND window);
 // to its focus. They are queued as input: wait for what one chord does before
 // pressing the next (a sent message is handled before queued input, so it
 // tells nothing). False when the window could not be brought to the front.
-bool pressKeys(HWND window, std::initializer_list<WORD> chord);
+bool pressKeys(HWND window, const std::vector<WORD>& chord);
 // A visible pop-up menu of process `pid`, null when none is open.
 HWND openPopupMenu(DWORD pid);
 

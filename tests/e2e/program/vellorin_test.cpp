@@ -906,6 +906,66 @@ TEST_F(StartTest, TimeBoxesEditByDigitsAndArrows) {
     }
 }
 
+// Puts `text` on the clipboard; true when it reads back.
+bool putOnClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (block) {
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(GlobalLock(block)));
+        GlobalUnlock(block);
+        if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+    }
+    CloseClipboard();
+    if (!OpenClipboard(nullptr)) return false;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    bool same = data && text == static_cast<const wchar_t*>(GlobalLock(data));
+    if (data) GlobalUnlock(data);
+    CloseClipboard();
+    return same;
+}
+
+// Shift+F10 or the menu key opened the time box's own context menu, whose
+// 粘贴 put "99:99:99" in the box, past the editor.
+TEST_F(StartTest, TimeBoxesOpenNoContextMenuAndTakeNoPaste) {
+    ASSERT_TRUE(click(button(L"属性修改")));
+    HWND check = button(L"设置修改时间");
+    ASSERT_TRUE(click(check));
+    HWND box = findNear(main_, check, L"Edit", 112, 32);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(box) != 0; }));
+    ASSERT_TRUE(putOnClipboard(L"99:99:99"));
+    postClick(box, POINT{2, 4});
+    auto cursor = [&] { return LOWORD(SendMessageW(box, EM_GETSEL, 0, 0)); };
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == box && cursor() == 0; }));
+
+    // Each chord is followed by Right: once the cursor has moved, the chord
+    // has been handled, and an open menu would have taken the Right instead.
+    const std::vector<std::vector<WORD>> chords = {
+        {VK_SHIFT, VK_F10}, {VK_APPS}, {VK_CONTROL, 'V'}, {VK_SHIFT, VK_INSERT}, {VK_CONTROL, 'Z'}};
+    int at = 0;
+    for (const std::vector<WORD>& chord : chords) {
+        SCOPED_TRACE(chord.back());
+        ASSERT_TRUE(pressKeys(box, chord));
+        ASSERT_TRUE(pressKeys(box, {VK_RIGHT}));
+        at = at == 1 || at == 4 ? at + 2 : std::min(at + 1, 7);
+        bool moved = waitFor([&] { return cursor() == at; });
+        HWND menu = openPopupMenu(program_->pid());
+        if (menu) postKey(menu, VK_ESCAPE);
+        EXPECT_EQ(menu, nullptr) << "a context menu opened";
+        ASSERT_TRUE(moved) << "the cursor is at " << cursor();
+        EXPECT_EQ(text(box), L"12:00:00");
+    }
+    // The same commands as messages, as a menu or another program sends them.
+    const UINT messages[] = {WM_PASTE, WM_CUT, WM_CLEAR, WM_UNDO, EM_UNDO, WM_CHAR};
+    for (UINT message : messages) {
+        SCOPED_TRACE(message);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(box, message, message == WM_CHAR ? '9' : 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        EXPECT_EQ(text(box), L"12:00:00");
+    }
+}
+
 // An apply long enough to be watched: a few thousand files.
 class LongApplyTest : public VellorinTest {
 protected:

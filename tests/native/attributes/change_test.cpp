@@ -334,7 +334,8 @@ TEST(AttributeChange, ApplyAsksFirstAndKeepsTheRecordOfTheRunBefore) {
 }
 
 // A box text that came in past the key handler (pasted, or from an input
-// method) is refused before anything is set, attributes included.
+// method) is refused before anything is set, attributes included. The
+// refusal came only after the question had been answered Yes.
 TEST(AttributeChange, AnUnreadableTimeBoxStopsTheRunBeforeAnyFile) {
     Fixture f;
     f.add("a.txt");
@@ -343,8 +344,8 @@ TEST(AttributeChange, AnUnreadableTimeBoxStopsTheRunBeforeAnyFile) {
         r.typeText(0, "编辑框3", "12:3");
         apply(r);
         const std::string refusal = "修改时间的时间框内容\"12:3\"无法识别(应为 时:分:秒), 未做任何修改";
-        EXPECT_EQ(shownTexts(r), (Texts{kConfirm, refusal}));
-        EXPECT_EQ(r.shown()[1].flags, vel::kMbOk | vel::kMbIconError);
+        EXPECT_EQ(shownTexts(r), (Texts{refusal})) << "said first, and nothing asked";
+        EXPECT_EQ(r.shown()[0].flags, vel::kMbOk | vel::kMbIconError);
         EXPECT_EQ(status(r), "属性修改: " + refusal);
         EXPECT_EQ(fileCalls(r), Texts{});
 
