@@ -5,10 +5,10 @@
 
 #include "image/datetime.h"
 #include "image/facade.h"
-#include "image/gbk.h"
-#include "image/names.h"
+#include "text/gbk.h"
+#include "text/names.h"
 #include "image/program.h"
-#include "image/rename_entry.h"
+#include "rename/rename_entry.h"
 
 namespace vel::filelist {
 

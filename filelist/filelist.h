@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "image/names.h"
+#include "text/names.h"
 
 namespace vel::filelist {
 

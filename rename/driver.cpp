@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "image/program.h"
-#include "image/progress.h"
-#include "image/tally.h"
+#include "rename/progress.h"
+#include "rename/tally.h"
 #include "rename/rename.h"
 #include "rename/rules.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "image/names.h"
-#include "image/rename_entry.h"
+#include "text/names.h"
+#include "rename/rename_entry.h"
 #include "rename/rules.h"
 
 namespace vel::rename {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "filelist/filelist.h"
-#include "fileprops/attributes.h"
+#include "rename/attributes.h"
 #include "fileprops/mp3_play.h"
 #include "fileprops/name_import.h"
-#include "fileprops/record.h"
+#include "rename/record.h"
 #include "image/program.h"
 #include "mail/feedback.h"
 #include "rename/rename.h"

@@ -3,7 +3,7 @@
 #include "image/program.h"
 #include "filelist/filelist.h"
 #include "fileprops/name_import.h"
-#include "fileprops/record.h"
+#include "rename/record.h"
 #include "mail/feedback.h"
 #include "ui/window_builder.h"
 #include "ui/window_defs.h"

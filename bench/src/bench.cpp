@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "filelist/filelist.h"
-#include "fileprops/record.h"
+#include "rename/record.h"
 #include "image/facade.h"
 #include "image/program.h"
 #include "ui/handlers.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fileprops/attributes.h"
+#include "rename/attributes.h"
 #include "image/datetime.h"
 #include "runtime/headless/headless.h"
 #include "ui/window_defs.h"

@@ -1,7 +1,7 @@
 // What a run of 属性修改 sets, computed from the page's values alone.
 #include <gtest/gtest.h>
 
-#include "fileprops/attributes.h"
+#include "rename/attributes.h"
 
 namespace vel::fileprops {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image/names.h"
-#include "image/tally.h"
+#include "text/names.h"
+#include "rename/tally.h"
 
 namespace {
 

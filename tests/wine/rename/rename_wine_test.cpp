@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/gbk.h"
+#include "text/gbk.h"
 #include "runtime/headless/headless.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"

@@ -1,4 +1,4 @@
-#include "image/gbk.h"
+#include "text/gbk.h"
 
 namespace vel::gbk {
 

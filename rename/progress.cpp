@@ -1,4 +1,4 @@
-#include "image/progress.h"
+#include "rename/progress.h"
 
 namespace vel {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "fileprops/attributes.h"
+#include "rename/attributes.h"
 
 namespace vel::fileprops {
 

@@ -1,15 +1,15 @@
 // The rename record: the folder and the (old, new) pairs of the last driver
 // run, kept beside the program; undo renames each pair back once.
-#include "fileprops/record.h"
+#include "rename/record.h"
 
 #include <functional>
 
 #include "filelist/filelist.h"
-#include "image/gbk.h"
-#include "image/names.h"
+#include "text/gbk.h"
+#include "text/names.h"
 #include "image/program.h"
-#include "image/progress.h"
-#include "image/tally.h"
+#include "rename/progress.h"
+#include "rename/tally.h"
 
 namespace vel::record {
 

@@ -3,7 +3,7 @@
 #include <tuple>
 #include <utility>
 
-#include "fileprops/attributes.h"
+#include "rename/attributes.h"
 
 namespace vel::fileprops {
 

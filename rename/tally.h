@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "image/names.h"
-#include "image/rename_entry.h"
+#include "text/names.h"
+#include "rename/rename_entry.h"
 
 namespace vel {
 

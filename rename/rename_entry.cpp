@@ -1,7 +1,7 @@
-#include "image/rename_entry.h"
+#include "rename/rename_entry.h"
 
 #include "image/facade.h"
-#include "image/names.h"
+#include "text/names.h"
 
 namespace vel {
 

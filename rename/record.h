@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "image/rename_entry.h"
+#include "rename/rename_entry.h"
 
 namespace vel::record {
 

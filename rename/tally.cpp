@@ -1,4 +1,4 @@
-#include "image/tally.h"
+#include "rename/tally.h"
 
 namespace vel {
 
