@@ -5,10 +5,11 @@
 
 #include "image/datetime.h"
 #include "image/facade.h"
-#include "text/gbk.h"
-#include "text/names.h"
 #include "image/program.h"
 #include "rename/rename_entry.h"
+#include "text/decimal.h"
+#include "text/gbk.h"
+#include "text/names.h"
 
 namespace vel::filelist {
 
@@ -44,31 +45,6 @@ bool isDots(const std::string& name) { return name == "." || name == ".."; }
 // in fixed buffers, never through streams or formatted printing.
 constexpr size_t kTextBuffer = 32;
 
-// Writes the decimal text of v at p; returns the end (not terminated). On
-// the 32-bit target a 64-bit division is a library call, so values that fit
-// in 32 bits, all but a few, are written with 32-bit ones.
-char* putDecimal(char* p, int64_t v) {
-    char digits[24];
-    int n = 0;
-    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    for (; u > UINT32_MAX; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
-    auto small = static_cast<uint32_t>(u);
-    do {
-        digits[n++] = static_cast<char>('0' + small % 10);
-        small /= 10;
-    } while (small != 0);
-    if (v < 0) *p++ = '-';
-    while (n > 0) *p++ = digits[--n];
-    return p;
-}
-
-// v in 0..99.
-char* putTwoDigits(char* p, int32_t v) {
-    *p++ = static_cast<char>('0' + v / 10);
-    *p++ = static_cast<char>('0' + v % 10);
-    return p;
-}
-
 void formatSize(char* out, int32_t bytes) {
     const char* unit = "B";
     int64_t n = bytes;
@@ -80,7 +56,7 @@ void formatSize(char* out, int32_t bytes) {
             unit = "MB";
         }
     }
-    char* p = putDecimal(out, n);
+    char* p = decimal::put(out, n);
     std::strcpy(p, unit);
 }
 
@@ -93,7 +69,7 @@ const char* afterLastDot(const char* name) {
 
 std::string withCount(const char* label, int32_t n) {
     char buf[kTextBuffer];
-    *putDecimal(buf, n) = '\0';
+    *decimal::put(buf, n) = '\0';
     return std::string(label) + buf;
 }
 
@@ -126,34 +102,16 @@ std::string sizeText(int32_t bytes) {
     return buf;
 }
 
-std::string timeStampText(double dateTime) {
-    char buf[kTextBuffer];
-    StampWriter().write(buf, dateTime);
-    return buf;
-}
-
 void StampWriter::write(char* out, double dateTime) {
     int64_t day;
     int32_t second;
     splitDateTime(dateTime, day, second);
     if (day != day_) {
-        DateParts t = fromDateTime(static_cast<double>(day));
-        char* p = putDecimal(date_, t.year);
-        *p++ = '-';
-        p = putTwoDigits(p, t.month);
-        *p++ = '-';
-        p = putTwoDigits(p, t.day);
-        *p++ = ' ';
-        dateSize_ = static_cast<size_t>(p - date_);
+        dateSize_ = static_cast<size_t>(putDate(date_, fromDateTime(static_cast<double>(day))) - date_);
         day_ = day;
     }
     std::memcpy(out, date_, dateSize_);
-    char* p = putTwoDigits(out + dateSize_, second / 3600);
-    *p++ = ':';
-    p = putTwoDigits(p, second / 60 % 60);
-    *p++ = ':';
-    p = putTwoDigits(p, second % 60);
-    *p = '\0';
+    *putTime(out + dateSize_, second) = '\0';
 }
 
 std::string typeText(const std::string& name) {
@@ -194,8 +152,7 @@ const names::NameSet& folderNames() {
     if (g_allKeys || g_folder.empty()) return g_keys;
     rt::Finder finder;
     FoundEntry entry{};
-    for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty();
-         name = finder.next(&entry))
+    for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty(); name = finder.next(&entry))
         if (!isDots(name)) g_found.push_back(names::keyHash(name));
     keepFoundKeys();
     g_allKeys = true;
@@ -259,8 +216,7 @@ void listFolder(const std::string& filter) {
         // different file may carry the same name.
         if (!gbk::hasSeparator(files)) {
             pattern.assign(folder).append(files);
-            for (std::string name = finder.first(pattern, kinds, &entry); !name.empty();
-                 name = finder.next(&entry)) {
+            for (std::string name = finder.first(pattern, kinds, &entry); !name.empty(); name = finder.next(&entry)) {
                 if (entry.attributes & kFolderBit) {
                     if (!isDots(name)) g_found.push_back(names::keyHash(name));
                     continue;

@@ -10,12 +10,11 @@
 namespace vel::filelist {
 
 // ---- texts (pure) ----
-std::string sizeText(int32_t bytes);         // "1023B", "1KB", "1024MB"
-std::string timeStampText(double dateTime);  // "2006-05-04 09:03:05"
+std::string sizeText(int32_t bytes);  // "1023B", "1KB", "1024MB"
 
-// Writes the time stamps of a listing, 19 or more bytes and a NUL each. The
-// entries of a folder mostly share their day with the entry before, so the
-// date is worked out once per day, not once per row.
+// Writes the time stamps of a listing (dateTimeText's, with a NUL), 19 or
+// more bytes each. The entries of a folder mostly share their day with the
+// entry before, so the date is worked out once per day, not once per row.
 class StampWriter {
 public:
     void write(char* out, double dateTime);

@@ -1,5 +1,4 @@
 // 属性修改: what the page asks for, computed without the runtime.
-#include <cstdio>
 #include <tuple>
 #include <utility>
 
@@ -85,12 +84,6 @@ std::optional<SystemTime> utcSystemTime(const DateParts& date, const timebox::Ti
     if (p.year < kFirstYear || p.year > kLastYear) return std::nullopt;
     auto u16 = [](int32_t v) { return static_cast<uint16_t>(v); };
     return SystemTime{u16(p.year), u16(p.month), 0, u16(p.day), u16(p.hour), u16(p.minute), u16(p.second), 0};
-}
-
-std::string dateTimeText(const DateParts& p) {
-    char s[40];
-    std::snprintf(s, sizeof s, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
-    return s;
 }
 
 AttributePlan planAttributes(const AttributePage& page) {

@@ -48,9 +48,6 @@ DateParts localInstant(const DateParts& date, const timebox::TimeOfDay& time);
 // a file time can hold (1601 to 30827).
 std::optional<SystemTime> utcSystemTime(const DateParts& date, const timebox::TimeOfDay& time);
 
-// "2006-01-01 12:00:00"
-std::string dateTimeText(const DateParts& p);
-
 // One of the page's two times as its controls hold it.
 struct TimeEntry {
     bool on = false;

@@ -5,11 +5,12 @@
 #include <functional>
 
 #include "filelist/filelist.h"
-#include "text/gbk.h"
-#include "text/names.h"
+#include "image/datetime.h"
 #include "image/program.h"
 #include "rename/progress.h"
 #include "rename/tally.h"
+#include "text/gbk.h"
+#include "text/names.h"
 
 namespace vel::record {
 
@@ -143,8 +144,7 @@ void undo() {
     }
     const std::string bytes = rt::readFile(path);
     // A record this run did not write: make sure it is wanted.
-    if (!g_written.matches(bytes) &&
-        !rt::ask("确定要撤消" + filelist::timeStampText(rt::fileTime(path)) + "所做的更名吗?"))
+    if (!g_written.matches(bytes) && !rt::ask("确定要撤消" + dateTimeText(rt::fileTime(path)) + "所做的更名吗?"))
         return;
     // Gone before any rename: one undo per record, even if every rename fails.
     rt::setAttributes(path, kNormalAttributes);
