@@ -5,7 +5,7 @@
 
 #include "rename/attributes.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
 
 namespace {
 
@@ -77,4 +77,4 @@ rename::RowAction readAttributeAction(const Form& main) {
     return {"属性修改", plan.text, plan.refusal, [plan](const std::string& path) { return carryOut(plan, path); }};
 }
 
-}  // namespace vel::fileprops
+}  // namespace vel::rename

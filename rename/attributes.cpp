@@ -4,7 +4,7 @@
 
 #include "rename/attributes.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
 
 namespace {
 
@@ -110,4 +110,4 @@ AttributePlan planAttributes(const AttributePage& page) {
     return plan;
 }
 
-}  // namespace vel::fileprops
+}  // namespace vel::rename

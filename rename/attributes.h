@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "fileprops/time_box.h"
 #include "image/datetime.h"
 #include "image/facade.h"
 #include "rename/rules.h"
+#include "rename/time_box.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
 
 // Windows' attribute bits.
 constexpr uint32_t kReadOnly = 0x1, kHidden = 0x2, kSystem = 0x4, kArchive = 0x20;
@@ -94,6 +94,6 @@ enum class TimesOutcome {
 TimesOutcome setFileTimes(const std::string& path, const SystemTime* created, const SystemTime* written);
 
 // The page as it stands, for the rename driver.
-rename::RowAction readAttributeAction(const Form& main);
+RowAction readAttributeAction(const Form& main);
 
-}  // namespace vel::fileprops
+}  // namespace vel::rename

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "filelist/filelist.h"
 #include "image/datetime.h"
 #include "image/program.h"
 #include "rename/progress.h"
@@ -136,7 +135,7 @@ bool write(const Record& r) {
     return false;
 }
 
-void undo() {
+void undo(const std::function<void()>& relist) {
     const std::string path = recordPath();
     if (g_written.failed || !rt::fileExists(path)) {
         rt::notice("没有可供恢复的操作.");
@@ -163,9 +162,7 @@ void undo() {
         tally.add(renameEntry(r.folder, newName, oldName), newName, oldName);
         progress.step(static_cast<int32_t>(r.pairs.size() - i));
     }
-    // Folder rows renamed back are sub-folders of the tree's node.
-    filelist::refreshTree();
-    filelist::refresh();
+    relist();
     status.setText(kInfoPart, undoSummary(tally));
 }
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "filelist/filelist.h"
-#include "rename/attributes.h"
-#include "fileprops/mp3_play.h"
-#include "fileprops/name_import.h"
-#include "rename/record.h"
+#include "filelist/name_import.h"
 #include "image/program.h"
 #include "mail/feedback.h"
+#include "rename/attributes.h"
+#include "rename/mp3_play.h"
+#include "rename/record.h"
 #include "rename/rename.h"
 #include "rename/sequence_page.h"
 #include "ui/handlers.h"
@@ -43,21 +43,23 @@ int32_t pointedRow(const ReportList& list) {
 // External functions take 32-bit words; on the target every address is one.
 uint32_t addressWord(const char* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
+// Lists the folder again after a run or an undo. Folder rows it renamed are
+// sub-folders of the tree's node.
+void relist() {
+    filelist::refreshTree();
+    filelist::refresh();
+}
+
 // What a preview or apply needs: the change types behind the radios, the
 // listing and the record.
 rename::RunContext runContext() {
-    auto relist = [] {
-        // Folder rows renamed by the run are sub-folders of the tree's node.
-        filelist::refreshTree();
-        filelist::refresh();
-    };
     std::vector<rename::ChangeType> types = {
-        {"单选框1", rename::readReplace, false},                      // 替换字符
-        {"单选框2", rename::readCase, false},                         // 大小写修改
-        {"单选框3", nullptr, false, fileprops::readAttributeAction},  // 属性修改
-        {"单选框4", rename::readSequence, true},                      // 批量序号
-        {"单选框5", rename::readInsertDelete, false},                 // 插入/删除
-        {"单选框14", rename::readMp3, false},                         // mp3更名
+        {"单选框1", rename::readReplace, false},                   // 替换字符
+        {"单选框2", rename::readCase, false},                      // 大小写修改
+        {"单选框3", nullptr, false, rename::readAttributeAction},  // 属性修改
+        {"单选框4", rename::readSequence, true},                   // 批量序号
+        {"单选框5", rename::readInsertDelete, false},              // 插入/删除
+        {"单选框14", rename::readMp3, false},                      // mp3更名
     };
     return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
 }
@@ -129,7 +131,7 @@ bool listRightClicked(const EventArgs&) {
 bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
 
 bool listDoubleClicked(const EventArgs&) {
-    mp3::playCurrentRow();
+    mp3::playCurrentRow(filelist::currentFolder());
     return true;
 }
 
@@ -213,7 +215,7 @@ bool refreshClicked(const EventArgs&) {
 }
 
 bool undoClicked(const EventArgs&) {
-    record::undo();
+    record::undo(relist);
     return true;
 }
 

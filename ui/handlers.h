@@ -2,7 +2,7 @@
 // controls through the facade and hands the work to its module.
 #pragma once
 
-#include "fileprops/time_box.h"
+#include "rename/time_box.h"
 #include "image/contract.h"
 
 namespace vel::ui {

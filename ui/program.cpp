@@ -2,7 +2,7 @@
 // functions, windows, and the main routine.
 #include "image/program.h"
 #include "filelist/filelist.h"
-#include "fileprops/name_import.h"
+#include "filelist/name_import.h"
 #include "rename/record.h"
 #include "mail/feedback.h"
 #include "ui/window_builder.h"

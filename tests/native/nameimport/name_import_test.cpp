@@ -2,7 +2,7 @@
 // count, and the new-name column written by position.
 #include <gtest/gtest.h>
 
-#include "fileprops/name_import.h"
+#include "filelist/name_import.h"
 #include "tests/native/rename/program_fixture.h"
 
 namespace {

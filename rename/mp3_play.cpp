@@ -1,17 +1,16 @@
-#include "fileprops/mp3_play.h"
+#include "rename/mp3_play.h"
 
-#include "filelist/filelist.h"
 #include "image/program.h"
 
 namespace vel::mp3 {
 
-void playCurrentRow() {
+void playCurrentRow(const std::string& folder) {
     Form main = mainForm();
     if (!main.checked("单选框14")) return;
     ReportList list(main.ctl("超级列表框1"));
     int32_t row = list.currentRow();
     if (row < 0) return;
-    rt::playMp3(filelist::currentFolder() + list.cell(row, 0));
+    rt::playMp3(folder + list.cell(row, 0));
 }
 
 }  // namespace vel::mp3

@@ -1,6 +1,6 @@
 // The import of new names. The imported lines are kept between showings of
 // the window; a cancelled dialog leaves them as they were.
-#include "fileprops/name_import.h"
+#include "filelist/name_import.h"
 
 #include <algorithm>
 
