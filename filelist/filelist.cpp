@@ -15,10 +15,6 @@ namespace vel::filelist {
 
 namespace {
 
-const char kList[] = "超级列表框1";
-const char kStatus[] = "状态条1";
-const char kTree[] = "目录树1";
-const char kFilterBox[] = "组合框1";
 const char kFilesAndFolders[] = "文件文件夹";
 const char kAllFiles[] = "所有文件";
 constexpr uint32_t kFolderBit = 0x10;
@@ -73,8 +69,8 @@ std::string withCount(const char* label, int32_t n) {
     return std::string(label) + buf;
 }
 
-ReportList fileList() { return ReportList(mainForm().ctl(kList)); }
-StatusBar statusBar() { return StatusBar(mainForm().ctl(kStatus)); }
+ReportList fileList() { return ReportList(mainForm().ctl(mainwin::kFileList)); }
+StatusBar statusBar() { return StatusBar(mainForm().ctl(mainwin::kStatusBar)); }
 
 // The tree's folder when it can be listed, else "" after saying why. A gone
 // folder leaves the tree, which then offers its nearest existing ancestor.
@@ -169,14 +165,14 @@ void reset() {
 
 void listFolder(const std::string& filter) {
     Form form = mainForm();
-    ReportList list(form.ctl(kList));
+    ReportList list(form.ctl(mainwin::kFileList));
     // The counter follows the selection, which the listing empties; with
     // none to empty it keeps its text (the start-up text included).
     const bool hadSelection = list.selectedCount() > 0;
     list.clear();
 
     std::string& folder = g_folder;
-    folder = listableFolder(form.ctl(kTree));
+    folder = listableFolder(form.ctl(mainwin::kFolderTree));
     g_keys.clear();
 
     // No folder chosen yet, or none that can be listed: a bare pattern would
@@ -234,20 +230,20 @@ void listFolder(const std::string& filter) {
         keepFoundKeys();
     }
 
-    StatusBar status(form.ctl(kStatus));
-    status.setText(0, withCount("总文件数:", list.rowCount()));
-    if (hadSelection) status.setText(1, "被选择数:0");
+    StatusBar status(form.ctl(mainwin::kStatusBar));
+    status.setText(mainwin::kCountPart, withCount("总文件数:", list.rowCount()));
+    if (hadSelection) status.setText(mainwin::kSelectionPart, "被选择数:0");
 }
 
-void refresh() { listFolder(mainForm().comboText(kFilterBox)); }
+void refresh() { listFolder(mainForm().comboText(mainwin::kFilterBox)); }
 
 void refreshTree() {
-    Ctl tree = mainForm().ctl(kTree);
+    Ctl tree = mainForm().ctl(mainwin::kFolderTree);
     std::string chosen = rt::treePath(tree);
     if (rt::rereadTree(tree)) inform("文件夹已不存在:" + chosen);
 }
 
-void inform(const std::string& message) { statusBar().setText(2, message); }
+void inform(const std::string& message) { statusBar().setText(mainwin::kInfoPart, message); }
 
 // ---- selection ----------------------------------------------------------------
 // The list does the per-row work in one command each, so a folder of 100,000
@@ -256,23 +252,25 @@ void inform(const std::string& message) { statusBar().setText(2, message); }
 void selectAll() {
     ReportList list = fileList();
     list.selectAll();
-    statusBar().setText(1, withCount("被选择数:", list.rowCount()));
+    statusBar().setText(mainwin::kSelectionPart, withCount("被选择数:", list.rowCount()));
     list.focus();
 }
 
 void selectNone() {
     fileList().selectNone();
-    statusBar().setText(1, "被选择数:0");
+    statusBar().setText(mainwin::kSelectionPart, "被选择数:0");
 }
 
 void invertSelection() {
     ReportList list = fileList();
     int32_t newlySelected = list.invert();
-    statusBar().setText(1, withCount("被选择数:", newlySelected));
+    statusBar().setText(mainwin::kSelectionPart, withCount("被选择数:", newlySelected));
     list.focus();
 }
 
-void updateCounter() { statusBar().setText(1, withCount("被选择数:", fileList().selectedCount())); }
+void updateCounter() {
+    statusBar().setText(mainwin::kSelectionPart, withCount("被选择数:", fileList().selectedCount()));
+}
 
 // ---- in-place rename ---------------------------------------------------------
 

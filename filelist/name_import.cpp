@@ -12,8 +12,6 @@ namespace vel::nameimport {
 namespace {
 
 const char kFilter[] = "文本文件(*.txt)|*.txt";
-const char kDialog[] = "通用对话框1";
-const char kList[] = "超级列表框1";
 constexpr int32_t kNewNameColumn = 1;
 // The window cannot close itself inside its own created event: its timer
 // closes it this long after the handler returned.
@@ -44,25 +42,25 @@ std::string countLabel(size_t lines) { return "列表中新文件名数目：" +
 
 void fillList() {
     Form w = form(kImportWindow);
-    w.setTextProperty(kDialog, kPropBackColour, kFilter);
-    if (!rt::openFileDialog(w.ctl(kDialog))) {
-        w.setProperty("时钟1", kPropText, kCloseDelayMs);
+    w.setTextProperty(importwin::kFileDialog, kPropBackColour, kFilter);
+    if (!rt::openFileDialog(w.ctl(importwin::kFileDialog))) {
+        w.setProperty(importwin::kCloseTimer, kPropText, kCloseDelayMs);
         return;
     }
     // An unreadable file reads as the empty text: no lines.
-    std::vector<std::string> lines = splitLines(rt::readFile(w.textProperty(kDialog, kPropValue)));
+    std::vector<std::string> lines = splitLines(rt::readFile(w.textProperty(importwin::kFileDialog, kPropValue)));
     TextList& kept = importedLines();
     kept.clear();
-    ReportList shown(w.ctl(kList));
+    ReportList shown(w.ctl(importwin::kNameList));
     for (const std::string& line : lines) {
         kept.append(line);
         if (!line.empty()) shown.appendRow(line.c_str(), 0);
     }
-    w.setText("标签1", countLabel(lines.size()));
+    w.setText(importwin::kCountLabel, countLabel(lines.size()));
 }
 
 void accept() {
-    ReportList files(mainForm().ctl(kList));
+    ReportList files(mainForm().ctl(mainwin::kFileList));
     const TextList& lines = importedLines();
     // Lines past the last row have nowhere to go.
     int32_t n = std::min(lines.count(), files.rowCount());

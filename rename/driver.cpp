@@ -3,16 +3,14 @@
 
 #include "image/program.h"
 #include "rename/progress.h"
-#include "rename/tally.h"
 #include "rename/rename.h"
 #include "rename/rules.h"
+#include "rename/tally.h"
 
 namespace vel::rename {
 
 namespace {
 
-const char kFileList[] = "超级列表框1";
-const char kStatusBar[] = "状态条1";
 constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
 
 // The first change type whose radio is checked.
@@ -35,7 +33,10 @@ struct Row {
 // same as reading it for every row.
 struct Run {
     Run(const ChangeType& changeType, const Form& main, const std::string& folder)
-        : list(main.ctl(kFileList)), status(main.ctl(kStatusBar)), type(changeType), rule(type.read(main, folder)) {}
+        : list(main.ctl(mainwin::kFileList)),
+          status(main.ctl(mainwin::kStatusBar)),
+          type(changeType),
+          rule(type.read(main, folder)) {}
 
     Row row(int32_t index, int32_t position) const {
         Row r{index, list.cell(index, kNameColumn), {}, false};
@@ -56,7 +57,7 @@ struct Run {
 // The rows to run on, after the questions a run starts with; empty to stop.
 std::vector<int32_t> rowsToRun(bool askFirst) {
     if (askFirst && !rt::ask("确定要改名吗?强烈建议改名前预览.")) return {};
-    std::vector<int32_t> rows = ReportList(mainForm().ctl(kFileList)).selectedRows();
+    std::vector<int32_t> rows = ReportList(mainForm().ctl(mainwin::kFileList)).selectedRows();
     if (rows.empty()) rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
     return rows;
 }
@@ -81,15 +82,15 @@ std::string actionPreview(const RowAction& action, size_t rows) {
 
 void applyAction(const RunContext& context, const Form& main, const RowAction& action,
                  const std::vector<int32_t>& rows) {
-    ReportList list(main.ctl(kFileList));
-    StatusBar status(main.ctl(kStatusBar));
+    ReportList list(main.ctl(mainwin::kFileList));
+    StatusBar status(main.ctl(mainwin::kStatusBar));
     if (!action.refusal.empty()) {
-        status.setText(kInfoPart, action.title + ": " + action.refusal);
+        status.setText(mainwin::kInfoPart, action.title + ": " + action.refusal);
         rt::refuse(action.refusal);
         return;
     }
     if (action.plan.empty()) {
-        status.setText(kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
+        status.setText(mainwin::kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
         return;
     }
     int32_t done = 0, missed = 0;
@@ -109,7 +110,7 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
     // Nothing was renamed: the record of the run before stays as it was.
     std::string summary = action.title + ": 完成 " + std::to_string(done) + " 个";
     if (missed) summary += ", 未完成 " + std::to_string(missed) + " 个: " + firstMiss;
-    status.setText(kInfoPart, summary);
+    status.setText(mainwin::kInfoPart, summary);
 }
 
 }  // namespace
@@ -119,7 +120,8 @@ void preview(const RunContext& context) {
     std::vector<int32_t> rows = rowsToRun(false);
     const ChangeType* type = chosenType(context, main);
     if (!rows.empty() && type && type->readAction) {
-        StatusBar(main.ctl(kStatusBar)).setText(kInfoPart, actionPreview(type->readAction(main), rows.size()));
+        StatusBar(main.ctl(mainwin::kStatusBar))
+            .setText(mainwin::kInfoPart, actionPreview(type->readAction(main), rows.size()));
     } else if (!rows.empty() && type && type->read) {
         Run run(*type, main, context.folder);
         RenameSimulation simulation(context.folderNames());
@@ -130,9 +132,9 @@ void preview(const RunContext& context) {
             tally.add(simulation.step(r.oldName, r.newName), r.oldName, r.newName);
             run.list.setCell(r.index, kNewNameColumn, r.newName);
         }
-        run.status.setText(kInfoPart, previewSummary(tally));
+        run.status.setText(mainwin::kInfoPart, previewSummary(tally));
     }
-    ReportList(main.ctl(kFileList)).focus();
+    ReportList(main.ctl(mainwin::kFileList)).focus();
 }
 
 void apply(const RunContext& context) {
@@ -168,7 +170,7 @@ void apply(const RunContext& context) {
     relistAndReselect(context, run.list, rows);
     // A run that renamed nothing leaves the record of the one before it.
     bool kept = done.pairs.empty() || context.keepRecord(done);
-    run.status.setText(kInfoPart, applySummary(tally, kept));
+    run.status.setText(mainwin::kInfoPart, applySummary(tally, kept));
 }
 
 }  // namespace vel::rename

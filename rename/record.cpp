@@ -154,7 +154,7 @@ void undo(const std::function<void()>& relist) {
     g_written = Written{};
 
     Record r = parse(bytes);
-    StatusBar status(mainForm().ctl("状态条1"));
+    StatusBar status(mainForm().ctl(mainwin::kStatusBar));
     RunProgress progress(status, "正在撤消 ", static_cast<int32_t>(r.pairs.size()));
     RunTally tally;
     for (size_t i = r.pairs.size(); i-- > 0;) {
@@ -163,7 +163,7 @@ void undo(const std::function<void()>& relist) {
         progress.step(static_cast<int32_t>(r.pairs.size() - i));
     }
     relist();
-    status.setText(kInfoPart, undoSummary(tally));
+    status.setText(mainwin::kInfoPart, undoSummary(tally));
 }
 
 void reset() { g_written = Written{}; }

@@ -20,8 +20,6 @@ namespace vel::ui {
 extern const char kSiteAddress[] = "www.vellorin.example";
 extern const char kForumAddress[] = "http://bbs.vellorin.example/";
 extern const char kChatAddress[] = "http://wpa.vellorin-im.example/msgrd?V=1&Uin=318604257";
-extern const char kModifiedTimeBox[] = "编辑框3";
-extern const char kCreatedTimeBox[] = "编辑框";
 
 namespace {
 
@@ -29,7 +27,7 @@ constexpr int32_t kMp3Page = 5;
 constexpr int32_t kMp3Filter = 4;  // "*.mp3"
 constexpr int32_t kAllFilesFilter = 1;
 
-ReportList fileList() { return ReportList(mainForm().ctl("超级列表框1")); }
+ReportList fileList() { return ReportList(mainForm().ctl(mainwin::kFileList)); }
 
 // The row the edit menu acts on: the current row, when it is selected too. A
 // right click puts the current row under the pointer and selects it; a right
@@ -67,7 +65,7 @@ rename::RunContext runContext() {
 // The skin is optional: without Skin.dll the call is simply not made.
 void loadSkin() {
     std::string path = rt::runFolder() + "\\skins\\corona.ssk";
-    rt::callExternal(kSkinFunction, {addressWord(path.c_str()), 0});
+    rt::callExternal(kLoadSkin, {addressWord(path.c_str()), 0});
 }
 
 // Enabled boxes are white, disabled ones take the system's colour.
@@ -95,22 +93,23 @@ namespace on {
 
 bool mainCreated(const EventArgs&) {
     Form f = mainForm();
-    f.setDisplayMode("高级选择夹1", 1);
+    f.setDisplayMode(mainwin::kPages, 1);
     loadSkin();
     f.setVisible(nullptr, true);
-    f.setCurrentItem("组合框1", kAllFilesFilter);
-    f.setPage("高级选择夹1", 0);
+    f.setCurrentItem(mainwin::kFilterBox, kAllFilesFilter);
+    f.setPage(mainwin::kPages, 0);
     f.setCurrentItem("组合框2", 0);
     f.setCurrentItem("组合框3", 0);
     rename::refillSequenceStyles(f);
     f.setCurrentItem("组合框4", 0);
-    for (const char* name : {"选择框1", "单选框1", "选择框2", "单选框6", "单选框9", "单选框15", "选择框8"})
+    for (const char* name :
+         {rename::kSetBitsBox, "单选框1", rename::kReadOnlyBox, "单选框6", "单选框9", "单选框15", "选择框8"})
         f.setChecked(name, true);
     return true;
 }
 
 bool folderChanged(const EventArgs&) {
-    filelist::listFolder(mainForm().comboText("组合框1"));
+    filelist::listFolder(mainForm().comboText(mainwin::kFilterBox));
     return true;
 }
 
@@ -142,10 +141,10 @@ bool filterChosen(const EventArgs&) {
 
 void showChangeTypePage(int32_t page) {
     Form f = mainForm();
-    f.setPage("高级选择夹1", page);
+    f.setPage(mainwin::kPages, page);
     if (page != kMp3Page) return;
     // Leaving the MP3 type later keeps this filter on purpose.
-    f.setCurrentItem("组合框1", kMp3Filter);
+    f.setCurrentItem(mainwin::kFilterBox, kMp3Filter);
     filelist::refresh();
 }
 
@@ -169,17 +168,18 @@ bool deleteChosen(const EventArgs&) {
 // the start-up state on.
 bool setAttributesClicked(const EventArgs&) {
     Form f = mainForm();
-    for (const char* name : {"选择框2", "选择框3", "选择框4", "选择框5"}) f.setDisabled(name, !f.disabled(name));
+    for (const char* name : {rename::kReadOnlyBox, rename::kHiddenBox, rename::kArchiveBox, rename::kSystemBox})
+        f.setDisabled(name, !f.disabled(name));
     return true;
 }
 
 bool modifiedTimeClicked(const EventArgs&) {
-    followTimeSwitch("选择框6", "日期框1", "编辑框3");
+    followTimeSwitch(rename::kModifiedSwitch, rename::kModifiedDate, rename::kModifiedTimeBox);
     return true;
 }
 
 bool createdTimeClicked(const EventArgs&) {
-    followTimeSwitch("选择框7", "日期框2", "编辑框");
+    followTimeSwitch(rename::kCreatedSwitch, rename::kCreatedDate, rename::kCreatedTimeBox);
     return true;
 }
 

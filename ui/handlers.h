@@ -2,8 +2,8 @@
 // controls through the facade and hands the work to its module.
 #pragma once
 
-#include "rename/time_box.h"
 #include "image/contract.h"
+#include "rename/time_box.h"
 
 namespace vel::ui {
 
@@ -11,13 +11,6 @@ namespace vel::ui {
 extern const char kSiteAddress[];
 extern const char kForumAddress[];
 extern const char kChatAddress[];
-
-// Number of sppLoadSkin among the image's declared external functions.
-constexpr uint32_t kSkinFunction = 5;
-
-// Names of the two time boxes, as template arguments for their handlers.
-extern const char kModifiedTimeBox[];
-extern const char kCreatedTimeBox[];
 
 namespace on {
 // main window
