@@ -15,8 +15,6 @@ namespace vel::filelist {
 
 namespace {
 
-const char kFilesAndFolders[] = "文件文件夹";
-const char kAllFiles[] = "所有文件";
 constexpr uint32_t kFolderBit = 0x10;
 
 // The listed folder and the keys of its entries (complete once g_allKeys).

@@ -32,6 +32,10 @@ std::string typeText(const std::string& name);
 // trail byte is 0x5C is not a separator. "" stays "": there is no folder.
 std::string folderWithSeparator(const std::string& path);
 
+// ---- the filter box's two filters that are not patterns ----
+inline constexpr char kFilesAndFolders[] = "文件文件夹";  // files and sub-folders
+inline constexpr char kAllFiles[] = "所有文件";           // files only
+
 // ---- the listed folder ----
 // Its path, ending in "\"; "" before the first listing.
 const std::string& currentFolder();

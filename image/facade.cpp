@@ -48,12 +48,17 @@ void raise(int32_t error) {
 
 Value Ctl::value() const { return Value{window, id, kind}; }
 
-Ctl Form::ctl(const char* name) const {
+const ControlDef& Form::definition(const char* name) const {
     for (int i = 0; i < def_->controlCount; ++i) {
         const ControlDef& c = def_->controls[i];
-        if (std::strcmp(c.name, name) == 0) return Ctl{def_->id, c.id, c.kind};
+        if (std::strcmp(c.name, name) == 0) return c;
     }
     raise(kErrUnknownName, name);
+}
+
+Ctl Form::ctl(const char* name) const {
+    const ControlDef& c = definition(name);
+    return Ctl{def_->id, c.id, c.kind};
 }
 
 namespace {

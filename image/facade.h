@@ -44,6 +44,9 @@ public:
     // An unknown name is a bug in the program: it raises kErrUnknownName
     // naming it, in every build.
     Ctl ctl(const char* name) const;
+    // The control's row in the window's definition: its page, its items...
+    // An unknown name raises as ctl() does.
+    const ControlDef& definition(const char* name) const;
     uint32_t id() const { return def_->id; }
     const WindowDef& def() const { return *def_; }
 
@@ -186,10 +189,10 @@ private:
     bool fetch(const Value& pattern, uint32_t filter);
     void releaseBlock();
 
-    int32_t state_ = 0;          // the runtime's search, 0 when none is open
-    void* block_ = nullptr;      // the runtime's byte array being read
-    size_t at_ = 0;              // where in it the next entry starts
-    std::string name_;           // the name returned last
+    int32_t state_ = 0;      // the runtime's search, 0 when none is open
+    void* block_ = nullptr;  // the runtime's byte array being read
+    size_t at_ = 0;          // where in it the next entry starts
+    std::string name_;       // the name returned last
 };
 }  // namespace rt
 

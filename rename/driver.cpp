@@ -13,13 +13,6 @@ namespace {
 
 constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
 
-// The first change type whose radio is checked.
-const ChangeType* chosenType(const RunContext& context, const Form& main) {
-    for (const ChangeType& type : context.types)
-        if (main.checked(type.radio)) return &type;
-    return nullptr;
-}
-
 // One selected row as the rule sees it, its notice said first.
 struct Row {
     int32_t index;
@@ -118,7 +111,7 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
 void preview(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(false);
-    const ChangeType* type = chosenType(context, main);
+    const ChangeType* type = chosenType(main);
     if (!rows.empty() && type && type->readAction) {
         StatusBar(main.ctl(mainwin::kStatusBar))
             .setText(mainwin::kInfoPart, actionPreview(type->readAction(main), rows.size()));
@@ -140,7 +133,7 @@ void preview(const RunContext& context) {
 void apply(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(true);
-    const ChangeType* type = chosenType(context, main);
+    const ChangeType* type = chosenType(main);
     if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
     if (rows.empty() || !type || !type->read) return;
 

@@ -6,7 +6,6 @@ namespace vel::mp3 {
 
 void playCurrentRow(const std::string& folder) {
     Form main = mainForm();
-    if (!main.checked("单选框14")) return;
     ReportList list(main.ctl(mainwin::kFileList));
     int32_t row = list.currentRow();
     if (row < 0) return;

@@ -7,9 +7,9 @@
 namespace vel::mp3 {
 
 // Plays `folder` (the listed one) + the current row's 原名称 in the
-// background, after closing any earlier playback. Nothing happens under
-// another change type or without a current row; a file that cannot be played
-// stays silent.
+// background, after closing any earlier playback: mp3更名's double click
+// (change_types.h). Nothing happens without a current row; a file that cannot
+// be played stays silent.
 void playCurrentRow(const std::string& folder);
 
 }  // namespace vel::mp3

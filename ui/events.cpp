@@ -2,6 +2,7 @@
 // switching pages and input boxes, links, menus, and handing the real work
 // to the file list, rename and record modules.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "filelist/filelist.h"
@@ -9,7 +10,7 @@
 #include "image/program.h"
 #include "mail/feedback.h"
 #include "rename/attributes.h"
-#include "rename/mp3_play.h"
+#include "rename/change_types.h"
 #include "rename/record.h"
 #include "rename/rename.h"
 #include "rename/sequence_page.h"
@@ -23,9 +24,13 @@ extern const char kChatAddress[] = "http://wpa.vellorin-im.example/msgrd?V=1&Uin
 
 namespace {
 
-constexpr int32_t kMp3Page = 5;
-constexpr int32_t kMp3Filter = 4;  // "*.mp3"
-constexpr int32_t kAllFilesFilter = 1;
+// The filter box's item that reads `filter`, as the window defines its items.
+int32_t filterItem(const Form& main, const char* filter) {
+    const ControlDef& box = main.definition(mainwin::kFilterBox);
+    for (int32_t i = 0; i < box.itemCount; ++i)
+        if (std::strcmp(box.items[i], filter) == 0) return i;
+    return -1;
+}
 
 ReportList fileList() { return ReportList(mainForm().ctl(mainwin::kFileList)); }
 
@@ -48,19 +53,8 @@ void relist() {
     filelist::refresh();
 }
 
-// What a preview or apply needs: the change types behind the radios, the
-// listing and the record.
-rename::RunContext runContext() {
-    std::vector<rename::ChangeType> types = {
-        {"单选框1", rename::readReplace, false},                   // 替换字符
-        {"单选框2", rename::readCase, false},                      // 大小写修改
-        {"单选框3", nullptr, false, rename::readAttributeAction},  // 属性修改
-        {"单选框4", rename::readSequence, true},                   // 批量序号
-        {"单选框5", rename::readInsertDelete, false},              // 插入/删除
-        {"单选框14", rename::readMp3, false},                      // mp3更名
-    };
-    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
-}
+// What a preview or apply needs: the listing and the record.
+rename::RunContext runContext() { return {filelist::currentFolder(), filelist::folderNames, relist, record::write}; }
 
 // The skin is optional: without Skin.dll the call is simply not made.
 void loadSkin() {
@@ -96,14 +90,14 @@ bool mainCreated(const EventArgs&) {
     f.setDisplayMode(mainwin::kPages, 1);
     loadSkin();
     f.setVisible(nullptr, true);
-    f.setCurrentItem(mainwin::kFilterBox, kAllFilesFilter);
+    f.setCurrentItem(mainwin::kFilterBox, filterItem(f, filelist::kAllFiles));
     f.setPage(mainwin::kPages, 0);
     f.setCurrentItem("组合框2", 0);
     f.setCurrentItem("组合框3", 0);
     rename::refillSequenceStyles(f);
     f.setCurrentItem("组合框4", 0);
-    for (const char* name :
-         {rename::kSetBitsBox, "单选框1", rename::kReadOnlyBox, "单选框6", "单选框9", "单选框15", "选择框8"})
+    for (const char* name : {rename::kSetBitsBox, rename::kChangeTypes[0].radio, rename::kReadOnlyBox, "单选框6",
+                             "单选框9", "单选框15", "选择框8"})
         f.setChecked(name, true);
     return true;
 }
@@ -130,7 +124,8 @@ bool listRightClicked(const EventArgs&) {
 bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
 
 bool listDoubleClicked(const EventArgs&) {
-    mp3::playCurrentRow(filelist::currentFolder());
+    const rename::ChangeType* type = rename::chosenType(mainForm());
+    if (type && type->rowDoubleClicked) type->rowDoubleClicked(filelist::currentFolder());
     return true;
 }
 
@@ -139,13 +134,15 @@ bool filterChosen(const EventArgs&) {
     return true;
 }
 
-void showChangeTypePage(int32_t page) {
+bool changeTypeClicked(const EventArgs&) {
     Form f = mainForm();
-    f.setPage(mainwin::kPages, page);
-    if (page != kMp3Page) return;
-    // Leaving the MP3 type later keeps this filter on purpose.
-    f.setCurrentItem(mainwin::kFilterBox, kMp3Filter);
+    const rename::ChangeType* type = rename::chosenType(f);
+    if (!type) return true;
+    f.setPage(mainwin::kPages, f.definition(type->page).page);
+    if (!*type->filter) return true;
+    f.setCurrentItem(mainwin::kFilterBox, filterItem(f, type->filter));
     filelist::refresh();
+    return true;
 }
 
 bool insertChosen(const EventArgs&) {

@@ -21,12 +21,8 @@ bool listRightClicked(const EventArgs&);
 bool listEditFinished(const EventArgs&);
 bool listDoubleClicked(const EventArgs&);
 bool filterChosen(const EventArgs&);
-void showChangeTypePage(int32_t page);
-template <int32_t Page>
-bool changeTypeClicked(const EventArgs&) {
-    showChangeTypePage(Page);
-    return true;
-}
+// Any change type's radio: the chosen type's page, and its filter if it has one.
+bool changeTypeClicked(const EventArgs&);
 bool insertChosen(const EventArgs&);
 bool deleteChosen(const EventArgs&);
 bool setAttributesClicked(const EventArgs&);

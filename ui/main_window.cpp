@@ -1,7 +1,9 @@
 // The main window as data: every control, its place, caption or items,
 // container and stored state, then the menu bar, with their handlers.
+#include "filelist/filelist.h"
 #include "image/program.h"
 #include "rename/attributes.h"
+#include "rename/change_types.h"
 #include "ui/handlers.h"
 #include "ui/window_builder.h"
 #include "ui/window_defs.h"
@@ -16,8 +18,16 @@ const char* const kFileColumns[] = {"原名称", "新名称", "类型", "大小"
 const int32_t kFileColumnWidths[] = {160, 120, 60, 60, 150};
 const char* const kStatusParts[] = {"总文件数", "选中文件数", "信息"};
 const int32_t kStatusPartWidths[] = {100, 100, -1};
-const char* const kFilters[] = {"文件文件夹", "所有文件", "*.txt",  "*.jpg", "*.mp3",
-                                "*.htm",      "*.rm",     "*.rmvb", "*.avi", "*.wmv"};
+const char* const kFilters[] = {filelist::kFilesAndFolders,
+                                filelist::kAllFiles,
+                                "*.txt",
+                                "*.jpg",
+                                "*.mp3",
+                                "*.htm",
+                                "*.rm",
+                                "*.rmvb",
+                                "*.avi",
+                                "*.wmv"};
 // The pages carry no captions: only the change-type radios switch them.
 const char* const kPageCaptions[] = {"", "", "", "", "", ""};
 const char* const kExtensions[] = {"gif", "jpg", "bmp", "txt", "rar", "zip", "exe", "mp3", "wmv", "lnk", "shs"};
@@ -43,14 +53,13 @@ const WindowDef& describe(WindowBuilder& b) {
         .on(kEvEditFinished, on::listEditFinished)
         .on(kEvDoubleClick, on::listDoubleClicked);
     b.control("标签1", kLabel, {16, 360, 80, 24}, nullptr, "更改类型:");
-    b.control("单选框1", kRadio, {88, 360, 80, 24}, nullptr, "替换字符")
-        .initial(1)
-        .on(kEvClicked, on::changeTypeClicked<0>);
-    b.control("单选框2", kRadio, {176, 360, 80, 24}, nullptr, "大小写修改").on(kEvClicked, on::changeTypeClicked<1>);
-    b.control("单选框3", kRadio, {272, 360, 80, 24}, nullptr, "属性修改").on(kEvClicked, on::changeTypeClicked<2>);
-    b.control("单选框4", kRadio, {368, 360, 80, 24}, nullptr, "批量序号").on(kEvClicked, on::changeTypeClicked<3>);
-    b.control("单选框5", kRadio, {448, 360, 80, 24}, nullptr, "插入/删除").on(kEvClicked, on::changeTypeClicked<4>);
-    b.control("单选框14", kRadio, {536, 360, 80, 24}, nullptr, "mp3更名").on(kEvClicked, on::changeTypeClicked<5>);
+    // The change types' radios in a row, as their table places them; the
+    // first is stored checked.
+    for (const rename::ChangeType& type : rename::kChangeTypes) {
+        WindowBuilder::Row radio = b.control(type.radio, kRadio, {type.radioLeft, 360, 80, 24}, nullptr, type.caption);
+        radio.on(kEvClicked, on::changeTypeClicked);
+        if (&type == rename::kChangeTypes) radio.initial(1);
+    }
     b.control("标签2", kLabel, {624, 354, 56, 24}, nullptr, "过虑显示");
     // No item stored: the created handler picks "所有文件".
     b.control(mainwin::kFilterBox, kComboBox, {686, 357, 100, 20}, nullptr)
