@@ -279,13 +279,14 @@ bool renameInPlace(int32_t row) {
     std::string typed = list.editedText();
     // A typed "\" or ".." would move the file elsewhere, not rename it: the
     // name check refuses it.
-    switch (renameEntry(g_folder, old, typed)) {
+    RenameResult result = renameEntry(g_folder, old, typed);
+    switch (result.outcome) {
         case RenameOutcome::Unchanged: return true;
         case RenameOutcome::Renamed:
             g_keys.erase(names::keyHash(old));
             g_keys.insert(names::keyHash(typed));
             return true;
-        default: return false;
+        default: inform("重命名失败: " + missText(old, typed, result)); return false;
     }
 }
 

@@ -70,7 +70,8 @@ void invertSelection();
 void updateCounter();
 // Renames current folder + the row's old title to current folder + the edited
 // text. Returns false when nothing was renamed (refused name, row out of
-// range, or the file system said no), so the list can keep the old title.
+// range, or the file system said no), so the list can keep the old title;
+// a rename refused says why in the status bar.
 bool renameInPlace(int32_t row);
 
 }  // namespace vel::filelist

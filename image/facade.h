@@ -126,7 +126,9 @@ void notice(const std::string& message);  // information icon, OK
 void refuse(const std::string& message);  // error icon, OK
 
 bool fileExists(const std::string& path);
-bool renameFile(const std::string& from, const std::string& to);
+// 0 when renamed, else the system's error code (SystemError). Never replaces
+// an existing entry.
+uint32_t renameFile(const std::string& from, const std::string& to);
 bool deleteFile(const std::string& path);
 std::string readFile(const std::string& path);
 bool writeFile(const std::string& path, const std::string& data);

@@ -148,15 +148,15 @@ void apply(const RunContext& context) {
             progress.step(static_cast<int32_t>(i + 1));
             continue;
         }
-        RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
-        if (outcome == RenameOutcome::Renamed) {
+        RenameResult result = renameEntry(context.folder, r.oldName, r.newName);
+        if (result == RenameOutcome::Renamed) {
             given.erase(names::keyHash(r.oldName));
             given.insert(names::keyHash(r.newName));
             done.pairs.emplace_back(r.oldName, r.newName);
-        } else if (outcome == RenameOutcome::Taken && given.contains(names::keyHash(r.newName))) {
-            outcome = RenameOutcome::Duplicate;
+        } else if (result == RenameOutcome::Taken && given.contains(names::keyHash(r.newName))) {
+            result = RenameOutcome::Duplicate;
         }
-        tally.add(outcome, r.oldName, r.newName);
+        tally.add(result, r.oldName, r.newName);
         run.list.setCell(r.index, kNewNameColumn, r.newName);
         progress.step(static_cast<int32_t>(i + 1));
     }

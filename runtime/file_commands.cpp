@@ -32,6 +32,7 @@ bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* arg
             return true;
         case kCmdGetAttributes: result = integer(files.attributes(path)); return true;
         case kCmdStoredName: result = newText(files.storedName(path), allocate); return true;
+        case kCmdLastFileError: result = integer(static_cast<int32_t>(files.lastError())); return true;
         default: return false;
     }
 }

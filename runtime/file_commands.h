@@ -14,7 +14,8 @@ namespace vel {
 
 // True when `command` is a file command (kCmdFileExists, kCmdRenameFile,
 // kCmdDeleteFile, kCmdReadFile, kCmdWriteFile, kCmdReplaceFile, kCmdFileTime,
-// kCmdFileSize, kCmdSetAttributes, kCmdGetAttributes, kCmdStoredName); its result is then in
+// kCmdFileSize, kCmdSetAttributes, kCmdGetAttributes, kCmdStoredName,
+// kCmdLastFileError); its result is then in
 // `result`, texts and byte arrays made with `allocate`.
 bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* args, Allocator allocate, Value& result);
 
