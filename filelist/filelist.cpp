@@ -67,6 +67,51 @@ std::string withCount(const char* label, int32_t n) {
     return std::string(label) + buf;
 }
 
+// A listing's searches: every entry's key, and a row for each entry the
+// filter shows. Rows go to the list a block at a time, not a command per cell.
+class Listing {
+public:
+    explicit Listing(ReportList list) : list_(list) {}
+    // One search: a row for every file it finds and, when `folderRows`, for
+    // every sub-folder; a sub-folder without a row gives its key alone.
+    void pass(const std::string& pattern, uint32_t kinds, bool folderRows);
+    // The last rows to the list, the keys found into the folder's set.
+    void finish();
+
+private:
+    static constexpr size_t kRowBlockBytes = 256 * 1024;
+    ReportList list_;
+    rt::Finder finder_;
+    FoundEntry entry_{};
+    char time_[kTextBuffer], size_[kTextBuffer];
+    StampWriter stamps_;
+    RowBlock rows_;
+};
+
+void Listing::pass(const std::string& pattern, uint32_t kinds, bool folderRows) {
+    for (std::string name = finder_.first(pattern, kinds, &entry_); !name.empty(); name = finder_.next(&entry_)) {
+        const bool folder = (entry_.attributes & kFolderBit) != 0;
+        if (folder && isDots(name)) continue;
+        g_found.push_back(names::keyHash(name));
+        if (folder && !folderRows) continue;
+        stamps_.write(time_, entry_.modified);
+        if (folder) {
+            rows_.add(1, {name.c_str(), "", "文件夹", "", time_});
+        } else {
+            const char* type = afterLastDot(name.c_str());
+            formatSize(size_, entry_.size);
+            rows_.add(0, {name.c_str(), "", type ? type : "", size_, time_});
+        }
+        if (rows_.size() > kRowBlockBytes) list_.appendRows(rows_);
+    }
+}
+
+void Listing::finish() {
+    finder_.end();
+    if (rows_.rows() > 0) list_.appendRows(rows_);
+    keepFoundKeys();
+}
+
 ReportList fileList() { return ReportList(mainForm().ctl(mainwin::kFileList)); }
 StatusBar statusBar() { return StatusBar(mainForm().ctl(mainwin::kStatusBar)); }
 
@@ -176,56 +221,21 @@ void listFolder(const std::string& filter) {
     // No folder chosen yet, or none that can be listed: a bare pattern would
     // search the process's own current folder.
     if (!folder.empty()) {
-        rt::Finder finder;
-        FoundEntry entry{};
-        char text[kTextBuffer], size[kTextBuffer];
-        StampWriter stamps;
-        // Rows go to the list a block at a time, not a command per cell.
-        RowBlock rows;
-        constexpr size_t kRowBlockBytes = 256 * 1024;
-        std::string pattern;
-        pattern.reserve(folder.size() + filter.size() + 4);
-
+        Listing listing(list);
+        // The folder rows come first, from a search of their own.
         const bool withFolders = filter == kFilesAndFolders;
-        if (withFolders) {
-            pattern.assign(folder).append("*");
-            for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
-                 name = finder.next(&entry)) {
-                if (isDots(name)) continue;
-                g_found.push_back(names::keyHash(name));
-                stamps.write(text, entry.modified);
-                rows.add(1, {name.c_str(), "", "文件夹", "", text});
-                if (rows.size() > kRowBlockBytes) list.appendRows(rows);
-            }
-        }
-
+        if (withFolders) listing.pass(folder + "*", kFindFolders, true);
         // Every file shows under these two; the folders of "所有文件" come
         // along unlisted, so that the keys cover the whole folder.
         const bool everyFile = withFolders || filter == kAllFiles;
-        const std::string& files = everyFile ? std::string("*.*") : filter;
-        const uint32_t kinds = everyFile && !withFolders ? kFindAll : kFindFiles;
+        const std::string files = everyFile ? std::string("*.*") : filter;
         g_allKeys = everyFile;
         // A files pattern that reaches into another folder would list names that
         // the rename operations then look for in the current folder, where a
         // different file may carry the same name.
-        if (!gbk::hasSeparator(files)) {
-            pattern.assign(folder).append(files);
-            for (std::string name = finder.first(pattern, kinds, &entry); !name.empty(); name = finder.next(&entry)) {
-                if (entry.attributes & kFolderBit) {
-                    if (!isDots(name)) g_found.push_back(names::keyHash(name));
-                    continue;
-                }
-                g_found.push_back(names::keyHash(name));
-                const char* type = afterLastDot(name.c_str());
-                formatSize(size, entry.size);
-                stamps.write(text, entry.modified);
-                rows.add(0, {name.c_str(), "", type ? type : "", size, text});
-                if (rows.size() > kRowBlockBytes) list.appendRows(rows);
-            }
-        }
-        finder.end();
-        if (rows.rows() > 0) list.appendRows(rows);
-        keepFoundKeys();
+        if (!gbk::hasSeparator(files))
+            listing.pass(folder + files, everyFile && !withFolders ? kFindAll : kFindFiles, false);
+        listing.finish();
     }
 
     StatusBar status(form.ctl(mainwin::kStatusBar));

@@ -6,6 +6,7 @@
 
 #include "image/program.h"
 #include "image/text_list.h"
+#include "text/gbk.h"
 
 namespace vel::nameimport {
 
@@ -24,20 +25,6 @@ TextList& importedLines() {
 
 }  // namespace
 
-std::vector<std::string> splitLines(const std::string& text) {
-    // CR and LF never occur inside a GBK character, and a stray lead byte at a
-    // line's end must not swallow the line break: split on the bytes.
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.emplace_back(text, start, end - start);
-        start = end + 2;
-    }
-    return lines;
-}
-
 std::string countLabel(size_t lines) { return "列表中新文件名数目：" + std::to_string(lines); }
 
 void fillList() {
@@ -48,7 +35,7 @@ void fillList() {
         return;
     }
     // An unreadable file reads as the empty text: no lines.
-    std::vector<std::string> lines = splitLines(rt::readFile(w.textProperty(importwin::kFileDialog, kPropValue)));
+    std::vector<std::string> lines = gbk::splitLines(rt::readFile(w.textProperty(importwin::kFileDialog, kPropValue)));
     TextList& kept = importedLines();
     kept.clear();
     ReportList shown(w.ctl(importwin::kNameList));

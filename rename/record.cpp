@@ -93,15 +93,9 @@ std::string format(const Record& r) {
 
 Record parse(const std::string& bytes) {
     Record r;
-    // CR and LF are never the trail of a character, so the lines split by
-    // bytes: a name cut in half by a byte-wise edit cannot swallow the next.
-    std::vector<std::string> lines;
-    for (size_t pos = 0; pos < bytes.size();) {
-        size_t end = bytes.find(kLineEnd, pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
+    // Split by bytes: a name cut in half by a byte-wise edit cannot swallow
+    // the next line.
+    std::vector<std::string> lines = gbk::splitLines(bytes);
     if (lines.empty()) return r;
     r.folder = lines[0];
     // Joined as a plain prefix, "C:\dir" + "x" would name "C:\dirx".
