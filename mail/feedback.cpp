@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "image/gbk.h"
+#include "text/gbk.h"
 #include "image/program.h"
 
 namespace vel::mail {

@@ -1,5 +1,5 @@
 // 大小写修改: one rule for the main part of the name, one for its extension.
-#include "image/gbk.h"
+#include "text/gbk.h"
 #include "rename/rules.h"
 
 namespace vel::rename {

@@ -3,25 +3,16 @@
 #include <vector>
 
 #include "image/program.h"
-#include "image/progress.h"
-#include "image/tally.h"
+#include "rename/progress.h"
 #include "rename/rename.h"
 #include "rename/rules.h"
+#include "rename/tally.h"
 
 namespace vel::rename {
 
 namespace {
 
-const char kFileList[] = "超级列表框1";
-const char kStatusBar[] = "状态条1";
 constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
-
-// The first change type whose radio is checked.
-const ChangeType* chosenType(const RunContext& context, const Form& main) {
-    for (const ChangeType& type : context.types)
-        if (main.checked(type.radio)) return &type;
-    return nullptr;
-}
 
 // One selected row as the rule sees it, its notice said first.
 struct Row {
@@ -36,7 +27,10 @@ struct Row {
 // same as reading it for every row.
 struct Run {
     Run(const ChangeType& changeType, const Form& main, const std::string& folder)
-        : list(main.ctl(kFileList)), status(main.ctl(kStatusBar)), type(changeType), rule(type.read(main, folder)) {}
+        : list(main.ctl(mainwin::kFileList)),
+          status(main.ctl(mainwin::kStatusBar)),
+          type(changeType),
+          rule(type.read(main, folder)) {}
 
     Row row(int32_t index, int32_t position) const {
         Row r{index, list.cell(index, kNameColumn), {}, false};
@@ -57,7 +51,7 @@ struct Run {
 // The rows to run on, after the questions a run starts with; empty to stop.
 std::vector<int32_t> rowsToRun(bool askFirst) {
     if (askFirst && !rt::ask("确定要改名吗?强烈建议改名前预览.")) return {};
-    std::vector<int32_t> rows = ReportList(mainForm().ctl(kFileList)).selectedRows();
+    std::vector<int32_t> rows = ReportList(mainForm().ctl(mainwin::kFileList)).selectedRows();
     if (rows.empty()) rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
     return rows;
 }
@@ -82,15 +76,15 @@ std::string actionPreview(const RowAction& action, size_t rows) {
 
 void applyAction(const RunContext& context, const Form& main, const RowAction& action,
                  const std::vector<int32_t>& rows) {
-    ReportList list(main.ctl(kFileList));
-    StatusBar status(main.ctl(kStatusBar));
+    ReportList list(main.ctl(mainwin::kFileList));
+    StatusBar status(main.ctl(mainwin::kStatusBar));
     if (!action.refusal.empty()) {
-        status.setText(kInfoPart, action.title + ": " + action.refusal);
+        status.setText(mainwin::kInfoPart, action.title + ": " + action.refusal);
         rt::refuse(action.refusal);
         return;
     }
     if (action.plan.empty()) {
-        status.setText(kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
+        status.setText(mainwin::kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
         return;
     }
     int32_t done = 0, missed = 0;
@@ -110,7 +104,7 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
     // Nothing was renamed: the record of the run before stays as it was.
     std::string summary = action.title + ": 完成 " + std::to_string(done) + " 个";
     if (missed) summary += ", 未完成 " + std::to_string(missed) + " 个: " + firstMiss;
-    status.setText(kInfoPart, summary);
+    status.setText(mainwin::kInfoPart, summary);
 }
 
 }  // namespace
@@ -118,9 +112,10 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
 void preview(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(false);
-    const ChangeType* type = chosenType(context, main);
+    const ChangeType* type = chosenType(main);
     if (!rows.empty() && type && type->readAction) {
-        StatusBar(main.ctl(kStatusBar)).setText(kInfoPart, actionPreview(type->readAction(main), rows.size()));
+        StatusBar(main.ctl(mainwin::kStatusBar))
+            .setText(mainwin::kInfoPart, actionPreview(type->readAction(main), rows.size()));
     } else if (!rows.empty() && type && type->read) {
         Run run(*type, main, context.folder);
         RenameSimulation simulation(context.folderNames());
@@ -131,14 +126,14 @@ void preview(const RunContext& context) {
             tally.add(simulation.step(r.oldName, r.newName), r.oldName, r.newName);
             run.list.setCell(r.index, kNewNameColumn, r.newName);
         }
-        run.status.setText(kInfoPart, previewSummary(tally));
+        run.status.setText(mainwin::kInfoPart, previewSummary(tally));
     }
-    ReportList(main.ctl(kFileList)).focus();
+    ReportList(main.ctl(mainwin::kFileList)).focus();
 }
 
 void apply(const RunContext& context) {
     Form main = mainForm();
-    const ChangeType* type = chosenType(context, main);
+    const ChangeType* type = chosenType(main);
     // A page that cannot be used is said before the question, not after the
     // user has answered it.
     std::optional<RowAction> action;
@@ -159,22 +154,22 @@ void apply(const RunContext& context) {
             progress.step(static_cast<int32_t>(i + 1));
             continue;
         }
-        RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
-        if (outcome == RenameOutcome::Renamed) {
+        RenameResult result = renameEntry(context.folder, r.oldName, r.newName);
+        if (result == RenameOutcome::Renamed) {
             given.erase(names::keyHash(r.oldName));
             given.insert(names::keyHash(r.newName));
             done.pairs.emplace_back(r.oldName, r.newName);
-        } else if (outcome == RenameOutcome::Taken && given.contains(names::keyHash(r.newName))) {
-            outcome = RenameOutcome::Duplicate;
+        } else if (result == RenameOutcome::Taken && given.contains(names::keyHash(r.newName))) {
+            result = RenameOutcome::Duplicate;
         }
-        tally.add(outcome, r.oldName, r.newName);
+        tally.add(result, r.oldName, r.newName);
         run.list.setCell(r.index, kNewNameColumn, r.newName);
         progress.step(static_cast<int32_t>(i + 1));
     }
     relistAndReselect(context, run.list, rows);
     // A run that renamed nothing leaves the record of the one before it.
     bool kept = done.pairs.empty() || context.keepRecord(done);
-    run.status.setText(kInfoPart, applySummary(tally, kept));
+    run.status.setText(mainwin::kInfoPart, applySummary(tally, kept));
 }
 
 }  // namespace vel::rename

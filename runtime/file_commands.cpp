@@ -25,6 +25,7 @@ bool fileCommand(Files& files, uint32_t command, const Args& a, Allocator alloca
             return true;
         case kCmdGetAttributes: result = integer(files.attributes(path)); return true;
         case kCmdStoredName: result = newText(files.storedName(path), allocate); return true;
+        case kCmdLastFileError: result = integer(static_cast<int32_t>(files.lastError())); return true;
         default: return false;
     }
 }

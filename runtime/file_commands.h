@@ -15,7 +15,8 @@ namespace vel {
 
 // True when `command` is a file command (kCmdFileExists, kCmdRenameFile,
 // kCmdDeleteFile, kCmdReadFile, kCmdWriteFile, kCmdReplaceFile, kCmdFileTime,
-// kCmdFileSize, kCmdSetAttributes, kCmdGetAttributes, kCmdStoredName); its result is then in
+// kCmdFileSize, kCmdSetAttributes, kCmdGetAttributes, kCmdStoredName,
+// kCmdLastFileError); its result is then in
 // `result`, texts and byte arrays made with `allocate`.
 bool fileCommand(Files& files, uint32_t command, const Args& a, Allocator allocate, Value& result);
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "image/gbk.h"
-#include "image/names.h"
+#include "text/gbk.h"
+#include "text/names.h"
 
 namespace vel::headless::gbk {
 

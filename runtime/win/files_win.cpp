@@ -115,11 +115,15 @@ bool Win32Files::exists(const std::string& path) {
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The error code is read in the expression that made the call, before
+// anything else can run.
 bool Win32Files::rename(const std::string& from, const std::string& to) {
-    return MoveFileW(widen(from).c_str(), widen(to).c_str()) != 0;
+    return MoveFileW(widen(from).c_str(), widen(to).c_str()) ? succeeded() : refused(GetLastError());
 }
 
-bool Win32Files::remove(const std::string& path) { return DeleteFileW(widen(path).c_str()) != 0; }
+bool Win32Files::remove(const std::string& path) {
+    return DeleteFileW(widen(path).c_str()) ? succeeded() : refused(GetLastError());
+}
 
 bool Win32Files::read(const std::string& path, std::string& data) {
     data.clear();
@@ -141,19 +145,22 @@ bool Win32Files::read(const std::string& path, std::string& data) {
 bool Win32Files::write(const std::string& path, std::string_view data) {
     KernelHandle file(
         CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file.valid()) return refused(GetLastError());
     size_t done = 0;
     while (done < data.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
         DWORD wrote = 0;
-        if (!WriteFile(file.get(), data.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
+        if (!WriteFile(file.get(), data.data() + done, chunk, &wrote, nullptr)) return refused(GetLastError());
+        if (wrote == 0) return refused(ERROR_WRITE_FAULT);
         done += wrote;
     }
-    return true;
+    return succeeded();
 }
 
 bool Win32Files::replace(const std::string& from, const std::string& to) {
-    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? succeeded()
+               : refused(GetLastError());
 }
 
 double Win32Files::modified(const std::string& path) {
@@ -172,7 +179,7 @@ int32_t Win32Files::attributes(const std::string& path) {
 }
 
 bool Win32Files::setAttributes(const std::string& path, uint32_t attributes) {
-    return SetFileAttributesW(widen(path).c_str(), attributes) != 0;
+    return SetFileAttributesW(widen(path).c_str(), attributes) ? succeeded() : refused(GetLastError());
 }
 
 std::unique_ptr<FileSearch> Win32Files::search(const std::string& pattern, uint32_t filter) {

@@ -1,9 +1,9 @@
 // What a run of 属性修改 sets, computed from the page's values alone.
 #include <gtest/gtest.h>
 
-#include "fileprops/attributes.h"
+#include "rename/attributes.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
 namespace {
 
 using timebox::TimeOfDay;
@@ -121,4 +121,4 @@ TEST(AttributePlan, SaysWhatARunSetsOrWhyItCannot) {
 }
 
 }  // namespace
-}  // namespace vel::fileprops
+}  // namespace vel::rename

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "fileprops/record.h"
+#include "rename/record.h"
 
 namespace {
 

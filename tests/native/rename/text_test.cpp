@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/gbk.h"
+#include "text/gbk.h"
 #include "rename/rules.h"
 
 namespace {

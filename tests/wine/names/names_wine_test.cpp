@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "image/names.h"
+#include "text/names.h"
 
 namespace {
 

@@ -112,7 +112,7 @@ TEST_F(Services, FileCommandsUseRealWindowsRules) {
     EXPECT_EQ(rt::readFile(dir / "none.txt"), "");
     EXPECT_EQ(rt::fileSize(dir / "一.txt"), 5);
     EXPECT_GT(rt::fileTime(dir / "一.txt"), 36526.0);  // after 2000-01-01
-    EXPECT_FALSE(rt::renameFile(dir / "一.txt", dir / "二.txt"));
+    EXPECT_EQ(rt::renameFile(dir / "一.txt", dir / "二.txt"), static_cast<uint32_t>(ERROR_ALREADY_EXISTS));
     EXPECT_TRUE(rt::replaceFile(dir / "一.txt", dir / "二.txt"));
     EXPECT_FALSE(rt::fileExists(dir / "一.txt"));
     EXPECT_EQ(rt::readFile(dir / "二.txt"), "abc\r\n");

@@ -1,9 +1,9 @@
-#include "image/names.h"
+#include "text/names.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "image/gbk.h"
+#include "text/gbk.h"
 
 namespace vel::names {
 
