@@ -16,6 +16,7 @@ namespace vel::filelist {
 namespace {
 
 constexpr uint32_t kFolderBit = 0x10;
+constexpr int32_t kTypeColumn = 2, kSizeColumn = 3;
 
 // The listed folder and the keys of its entries (complete once g_allKeys).
 std::string g_folder;
@@ -175,6 +176,20 @@ std::string folderWithSeparator(const std::string& path) {
     return path.substr(0, runStart + 1);
 }
 
+std::string parentFolder(const std::string& folder) {
+    // The last two separators that stand as characters of their own: the
+    // folder's trailing one and the one before its name.
+    size_t last = std::string::npos, before = std::string::npos;
+    for (size_t pos = 0, len; pos < folder.size(); pos += len) {
+        len = gbk::charLength(folder, pos);
+        if (len == 1 && folder[pos] == '\\') {
+            before = last;
+            last = pos;
+        }
+    }
+    return before == std::string::npos ? std::string() : folder.substr(0, before + 1);
+}
+
 bool spellsEveryCharacter(const std::string& path) {
     for (size_t pos = 0, len; pos < path.size(); pos += len) {
         len = gbk::charLength(path, pos);
@@ -281,6 +296,42 @@ void updateCounter() {
 }
 
 // ---- in-place rename ---------------------------------------------------------
+
+bool isFolderRow(int32_t row) {
+    ReportList list = fileList();
+    return row >= 0 && row < list.rowCount() && list.cell(row, kTypeColumn) == "文件夹" &&
+           list.cell(row, kSizeColumn).empty();
+}
+
+namespace {
+// A folder that cannot be chosen is gone, or was renamed behind the tree.
+bool choose(const std::string& path) {
+    if (rt::setTreePath(mainForm().ctl(mainwin::kFolderTree), path)) return true;
+    inform("文件夹已不存在:" + path);
+    return false;
+}
+}  // namespace
+
+bool openFolderRow(int32_t row) {
+    if (g_folder.empty() || !isFolderRow(row)) return false;
+    choose(g_folder + fileList().cell(row, 0));
+    return true;
+}
+
+bool openParent() {
+    std::string parent = parentFolder(g_folder);
+    if (parent.empty()) return false;
+    choose(parent);
+    return true;
+}
+
+bool renameFocusedRow() {
+    ReportList list = fileList();
+    int32_t row = list.currentRow();
+    if (row < 0 || row >= list.rowCount()) return false;
+    list.startEdit(row);
+    return true;
+}
 
 bool renameInPlace(int32_t row) {
     ReportList list = fileList();

@@ -31,6 +31,9 @@ std::string typeText(const std::string& name);
 // Exactly one trailing "\" (a run of them becomes one); a GBK character whose
 // trail byte is 0x5C is not a separator. "" stays "": there is no folder.
 std::string folderWithSeparator(const std::string& path);
+// The folder that holds `folder` (which ends in "\"), ending in "\";
+// "" for a drive's root.
+std::string parentFolder(const std::string& folder);
 
 // ---- the filter box's two filters that are not patterns ----
 inline constexpr char kFilesAndFolders[] = "文件文件夹";  // files and sub-folders
@@ -73,5 +76,19 @@ void updateCounter();
 // range, or the file system said no), so the list can keep the old title;
 // a rename refused says why in the status bar.
 bool renameInPlace(int32_t row);
+
+// ---- the keys of a Windows file list ----
+// Row `row` stands for a sub-folder: the listing wrote "文件夹" for its type
+// and no size.
+bool isFolderRow(int32_t row);
+// Chooses the sub-folder of row `row` in the tree, which lists it; false
+// when the row is no folder row.
+bool openFolderRow(int32_t row);
+// Chooses the listed folder's parent in the tree; false at a drive's root
+// or before the first listing.
+bool openParent();
+// Starts the in-place edit of the row that has the keyboard's focus; false
+// when no row has it.
+bool renameFocusedRow();
 
 }  // namespace vel::filelist

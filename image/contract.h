@@ -177,7 +177,9 @@ enum LibraryIndex : uint32_t {
 
 enum DirTreeCommand : uint32_t {
     kTreeCurrentPath = 1,  // (control) -> text
-    kTreeSetPath = 2,      // (control, path) -> logical (used by tests and start-up)
+    // (control, path) -> logical: chooses the folder as a click would, and
+    // its folder-changed event runs when the choice changed
+    kTreeSetPath = 2,
     // (control) -> logical: reads again, from the disk, the sub-folders of every
     // node already read along the path of the chosen folder: new folders
     // appear, gone ones (renamed or removed) leave. When the chosen folder

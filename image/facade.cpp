@@ -199,6 +199,9 @@ void endProgram(int32_t code) {
 
 std::string treePath(Ctl tree) { return takeText(call(kLibDirTree, kTreeCurrentPath, {tree.value()})); }
 bool rereadTree(Ctl tree) { return asBool(call(kLibDirTree, kTreeReread, {tree.value()})); }
+bool setTreePath(Ctl tree, const std::string& path) {
+    return asBool(call(kLibDirTree, kTreeSetPath, {tree.value(), text(path)}));
+}
 std::string openUrl(const std::string& address) { return takeText(call(kLibApi, kApiOpenUrl, {text(address)})); }
 std::string shellOpen(const std::string& path) { return takeText(call(kLibShell, kShellOpen, {text(path)})); }
 bool mailConnect(const std::string& host, int32_t port, const std::string& user, const std::string& password) {

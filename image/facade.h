@@ -152,6 +152,9 @@ bool openFileDialog(Ctl dialog);
 
 std::string treePath(Ctl tree);
 bool rereadTree(Ctl tree);  // true when the chosen folder moved up: it was gone
+// Chooses the folder `path` in the tree, which then reports it as it does a
+// click; false when the tree has no such folder.
+bool setTreePath(Ctl tree, const std::string& path);
 // "" when the address went to the browser, else the system's reason.
 std::string openUrl(const std::string& address);
 // "" when the shell opened the path, else the system's reason.

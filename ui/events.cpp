@@ -129,10 +129,28 @@ bool listRightClicked(const EventArgs&) {
 // names no file on disk would make later changes act on another file.
 bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
 
+// A folder row opens, as in every Windows file list; on a file the chosen
+// change type decides (mp3更名 plays it).
 bool listDoubleClicked(const EventArgs&) {
+    if (filelist::openFolderRow(fileList().currentRow())) return false;
     const rename::ChangeType* type = rename::chosenType(mainForm());
     if (type && type->rowDoubleClicked) type->rowDoubleClicked(filelist::currentFolder());
     return true;
+}
+
+// The keys every Windows file list has: F2 renames the focused row in place,
+// Enter opens a folder row, Backspace the parent folder. A key that did
+// something goes no further.
+bool listKeyPressed(const EventArgs& args) {
+    constexpr int32_t kBack = 0x08, kEnter = 0x0D, kF2 = 0x71;
+    constexpr int32_t kControlOrAlt = 0x08 | 0x20;
+    if (args.count < 2 || (args.v[1] & kControlOrAlt)) return true;
+    switch (args.v[0]) {
+        case kF2: return !filelist::renameFocusedRow();
+        case kEnter: return !filelist::openFolderRow(fileList().currentRow());
+        case kBack: return !filelist::openParent();
+        default: return true;
+    }
 }
 
 bool filterChosen(const EventArgs&) {

@@ -20,6 +20,7 @@ bool listSelectionChanged(const EventArgs&);
 bool listRightClicked(const EventArgs&);
 bool listEditFinished(const EventArgs&);
 bool listDoubleClicked(const EventArgs&);
+bool listKeyPressed(const EventArgs&);
 bool filterChosen(const EventArgs&);
 // Any change type's radio: the chosen type's page, and its filter if it has one.
 bool changeTypeClicked(const EventArgs&);

@@ -51,7 +51,8 @@ const WindowDef& describe(WindowBuilder& b) {
         .on(kEvSelectionChanged, on::listSelectionChanged)
         .on(kEvRightClicked, on::listRightClicked)
         .on(kEvEditFinished, on::listEditFinished)
-        .on(kEvDoubleClick, on::listDoubleClicked);
+        .on(kEvDoubleClick, on::listDoubleClicked)
+        .on(kEvKeyDown, on::listKeyPressed);
     b.control("标签1", kLabel, {16, 360, 80, 24}, nullptr, "更改类型:");
     // The change types' radios in a row, as their table places them; the
     // first is stored checked.

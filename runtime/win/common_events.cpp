@@ -78,6 +78,16 @@ LRESULT CALLBACK commonEvents(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR i
                     allow = false;
                 }
                 break;
+            case WM_GETDLGCODE: {
+                // A control whose keys the program handles is given Enter
+                // as well, rather than the window taking it for its default
+                // button.
+                LRESULT wants = DefSubclassProc(h, msg, wp, lp);
+                auto* m = reinterpret_cast<const MSG*>(lp);
+                if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && c->binds(kEvKeyDown))
+                    wants |= DLGC_WANTMESSAGE;
+                return wants;
+            }
             case WM_SETFOCUS: {
                 // The control takes the focus first, so the handler sees it focused.
                 LRESULT r = DefSubclassProc(h, msg, wp, lp);

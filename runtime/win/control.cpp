@@ -50,6 +50,12 @@ bool Control::fire(int32_t event, const EventArgs& args) {
     return runHandler(def_.events, def_.eventCount, event, args);
 }
 
+bool Control::binds(int32_t event) const {
+    for (int32_t i = 0; i < def_.eventCount; ++i)
+        if (def_.events[i].event == event && def_.events[i].handler) return true;
+    return false;
+}
+
 std::unique_ptr<Control> makeBasicControl(BuiltWindow& owner, const ControlDef& def);
 
 std::unique_ptr<Control> makeControl(BuiltWindow& owner, const ControlDef& def) {

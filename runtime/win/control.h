@@ -59,6 +59,8 @@ public:
     // Runs the bound handler of `event`, if any; true when none or it allows
     // the default handling. Events wait until the window is fully built.
     bool fire(int32_t event, const EventArgs& args = {});
+    // The definition binds a handler to `event`.
+    bool binds(int32_t event) const;
     // Sends the common events (mouse, focus, key) of `h` to this control; the
     // builder does it for hwnd(), a kind does it for inner windows of its own.
     void hookCommonEvents(HWND h);

@@ -140,6 +140,18 @@ protected:
             << list().count() << " rows, part 0 shows " << testing::PrintToString(part(0));
     }
 
+    // A double-click on the row as the mouse makes it: the first press makes
+    // the row current, the second comes as the double-click.
+    bool doubleClick(int row) const {
+        POINT point = list().rowPoint(row);
+        if (point.x < 0) return false;
+        LPARAM at = MAKELPARAM(point.x, point.y);
+        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            PostMessageW(list_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(list_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    }
+
     TempFolder programFolder_{L"vel-e2e-program"};
     std::wstring fixture_;
     std::unique_ptr<Program> program_;
@@ -361,6 +373,45 @@ TEST_F(ListingTest, SelectAllCountsEveryRowAndFocusesTheList) {
     EXPECT_TRUE(waitFor([&] { return part(1) == L"被选择数:4"; })) << testing::PrintToString(part(1));
     EXPECT_EQ(list().selectedCount(), 4);
     EXPECT_EQ(focusOf(main_), list_);
+}
+
+// F2, Enter and Backspace did nothing in the file list, nor did a
+// double-click on a folder row.
+TEST_F(ListingTest, KeysAndDoubleClickMoveAboutTheList) {
+    const std::vector<std::wstring> fixture = {L"a.txt", L"b.txt", L"c.jpg", L"乗報.txt", L"子目录"};
+    const std::vector<std::wstring> inside = {L"inner.txt"};
+    const std::wstring subName = fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_NO_FATAL_FAILURE(openFixture(5));
+    auto lists = [&](const std::vector<std::wstring>& want, const wchar_t* chosen) {
+        return waitFor([&] { return names() == want && treeSelectionText(tree_) == chosen; });
+    };
+
+    ASSERT_TRUE(doubleClick(list().rowOf(L"子目录")));
+    EXPECT_TRUE(lists(inside, L"子目录")) << testing::PrintToString(names());
+    ASSERT_TRUE(waitFor([&] { return focusOf(main_) == list_; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_BACK}));
+    EXPECT_TRUE(lists(fixture, subName.c_str())) << testing::PrintToString(names());
+
+    postClick(list_, list().rowPoint(list().rowOf(L"子目录")));
+    ASSERT_TRUE(waitFor([&] { return list().selectedRows() == std::vector<int>{list().rowOf(L"子目录")}; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_RETURN}));
+    EXPECT_TRUE(lists(inside, L"子目录")) << testing::PrintToString(names());
+    ASSERT_TRUE(pressKeys(main_, {VK_BACK}));
+    ASSERT_TRUE(lists(fixture, subName.c_str())) << testing::PrintToString(names());
+
+    // F2 opens the editor on the focused row; Esc leaves it, nothing renamed.
+    postClick(list_, list().rowPoint(list().rowOf(L"b.txt")));
+    ASSERT_TRUE(waitFor([&] { return list().selectedRows() == std::vector<int>{list().rowOf(L"b.txt")}; }));
+    ASSERT_TRUE(pressKeys(main_, {VK_F2}));
+    HWND editor = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (editor = findClass(list_, L"Edit")) && IsWindowVisible(editor); }));
+    if (!editor) return;
+    EXPECT_EQ(text(editor), L"b.txt");
+    EXPECT_EQ(focusOf(main_), editor);
+    ASSERT_TRUE(pressKeys(main_, {VK_ESCAPE}));
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }));
+    EXPECT_EQ(names(), fixture);
 }
 
 // Two of four files are renamed by replacing "a" with "xy"; 乗 (81 5C)
@@ -1068,18 +1119,6 @@ protected:
                 {L"02.mp3", v23Tag(u"中文歌", u"歌手") + silence(300)},
                 {L"03.mp3", silence(300)},
                 {L"04.mp3", v24TagFlaggedExtended(u8"晴天", u8"周杰伦") + silence(300)}};
-    }
-
-    // A double-click on the row as the mouse makes it: the first press makes
-    // the row current, the second comes as the double-click.
-    bool doubleClick(int row) const {
-        POINT point = list().rowPoint(row);
-        if (point.x < 0) return false;
-        LPARAM at = MAKELPARAM(point.x, point.y);
-        for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
-            PostMessageW(list_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutW(list_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
     }
 
     // A file that is playing is held open by the audio system: no one else

@@ -136,3 +136,20 @@ TEST(FolderWithSeparator, ExactlyOneTrailingBackslash) {
     };
     for (const Case& c : cases) EXPECT_EQ(folderWithSeparator(c.path), c.want) << c.path;
 }
+
+TEST(ParentFolder, OneLevelUpAndNothingAboveARoot) {
+    struct Case {
+        const char* folder;
+        const char* want;
+    } cases[] = {
+        {"C:\\d\\sub\\", "C:\\d\\"},
+        {"C:\\d\\", "C:\\"},
+        {"C:\\", ""},
+        {"", ""},
+        // 乗 is 81 5C, 運 DF 5C: their trail bytes are not separators.
+        {"C:\\乗\\", "C:\\"},
+        {"C:\\d\\運乗\\", "C:\\d\\"},
+        {"C:\\運\\乗\\", "C:\\運\\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parentFolder(c.folder), c.want) << c.folder;
+}

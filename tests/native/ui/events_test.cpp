@@ -2,6 +2,7 @@
 // windows, driven as the user would through the headless runtime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -363,6 +364,59 @@ TEST(EditMenu, OpenAndRenameActOnTheRowPointedAt) {
     EXPECT_EQ(p.rt.shellOpened(), std::vector<std::string>{"C:\\d\\说明.txt"});
     EXPECT_EQ(p.main("超级列表框1").editingRow, 1);
     EXPECT_EQ(p.main("状态条1").parts.at(2), "信息") << "opened: nothing to say";
+}
+
+// The keys every Windows file list has did nothing: F2, Enter on a folder
+// row, Backspace; nor did a double-click on a folder row.
+TEST(FileListKeys, F2RenamesEnterAndDoubleClickOpenBackspaceGoesUp) {
+    enum : int32_t { kBack = 0x08, kEnter = 0x0D, kF2 = 0x71 };
+    Program p;
+    p.files.addFile("C:\\d\\a.txt");
+    p.files.addFile("C:\\d\\x.文件夹");  // a file whose type reads like a folder's
+    p.files.addFile("C:\\d\\子目录\\inner.txt");
+    p.run([&](Runtime& rt) {
+        auto& list = rt.control(kMain, "超级列表框1");
+        auto& tree = rt.control(kMain, "目录树1");
+        auto titles = [&] {
+            std::vector<std::string> v;
+            for (const auto& row : list.rows()) v.push_back(row.at(0));
+            return v;
+        };
+        auto press = [&](int32_t key) { return rt.pressKey(kMain, "超级列表框1", key); };
+        auto rowOf = [&](const std::string& name) {
+            std::vector<std::string> t = titles();
+            return static_cast<int32_t>(std::find(t.begin(), t.end(), name) - t.begin());
+        };
+        rt.chooseItem(kMain, "组合框1", 0);  // "文件文件夹"
+        rt.pickFolder("C:\\d\\");
+        ASSERT_EQ(titles(), (std::vector<std::string>{"子目录", "a.txt", "x.文件夹"}));
+
+        list.currentRow = rowOf("x.文件夹");
+        EXPECT_FALSE(press(kF2)) << "F2 is taken";
+        EXPECT_EQ(list.editingRow, rowOf("x.文件夹")) << "F2 edits the focused row";
+        EXPECT_TRUE(press(kEnter)) << "Enter on a file row goes on to the list";
+        EXPECT_EQ(tree.treePath, "C:\\d\\");
+
+        list.currentRow = rowOf("子目录");
+        EXPECT_FALSE(press(kEnter));
+        EXPECT_EQ(tree.treePath, "C:\\d\\子目录");
+        EXPECT_EQ(titles(), std::vector<std::string>{"inner.txt"}) << "the folder is listed";
+        EXPECT_FALSE(press(kBack));
+        EXPECT_EQ(tree.treePath, "C:\\d\\");
+        EXPECT_EQ(titles().size(), 3u);
+
+        list.currentRow = rowOf("子目录");
+        EXPECT_FALSE(rt.fire(kMain, "超级列表框1", kEvDoubleClick));
+        EXPECT_EQ(titles(), std::vector<std::string>{"inner.txt"}) << "a double-click opens a folder row";
+
+        EXPECT_FALSE(press(kBack));
+        EXPECT_FALSE(press(kBack));
+        EXPECT_EQ(tree.treePath, "C:\\");
+        EXPECT_TRUE(press(kBack)) << "nothing above a drive";
+        EXPECT_EQ(tree.treePath, "C:\\");
+    });
+    EXPECT_TRUE(p.rt.errors().empty());
+    EXPECT_TRUE(p.rt.played().empty());
 }
 
 // The shell's refusal is said in part 2 with the system's words.
