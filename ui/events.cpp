@@ -59,7 +59,9 @@ rename::RunContext runContext() {
         {"单选框5", rename::readInsertDelete, false},                 // 插入/删除
         {"单选框14", rename::readMp3, false},                         // mp3更名
     };
-    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
+    // The record is written once the run is over; no journal is kept as it goes.
+    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write, nullptr,
+            nullptr};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.

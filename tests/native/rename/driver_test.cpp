@@ -253,4 +253,38 @@ TEST(Driver, NothingLeavesTheFolderAndNothingIsLost) {
     }
 }
 
+#include "tests/native/rename/order_cases.inc"
+
+// kFolder as the order cases show it: "name=contents" for each file,
+// "name/inner" for each folder, sorted.
+Names folderContents(vel::headless::MemoryFiles& files) {
+    constexpr int32_t kFolderAttribute = 0x10;
+    Names out;
+    for (const std::string& path : files.list(kFolder)) {
+        std::string name = path.substr(kFolder.size()), data;
+        if (files.attributes(path) & kFolderAttribute) {
+            Names inner = files.list(path + "\\");
+            out.push_back(name + "/" + (inner.empty() ? "" : inner[0].substr(path.size() + 1)));
+        } else {
+            files.read(path, data);
+            out.push_back(name + "=" + data);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(Driver, ShiftsSwapsAndRotationsApplyWholeAndUndo) {
+    for (const OrderCase& c : kOrderCases) {
+        ProgramFixture f;
+        // Made in name order, which is the order Windows lists them in.
+        Names folders = c.folders, files = c.files;
+        std::sort(folders.begin(), folders.end());
+        std::sort(files.begin(), files.end());
+        for (const std::string& name : folders) f.files.addFile(kFolder + name + "\\" + name + ".in", "in");
+        for (const std::string& name : files) f.files.addFile(kFolder + name, name);
+        f.run([&](Runtime& r) { playOrderCase(r, c, kFolder, [&f] { return folderContents(f.files); }); });
+    }
+}
+
 }  // namespace

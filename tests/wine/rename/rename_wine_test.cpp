@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "text/gbk.h"
 #include "runtime/headless/headless.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
+#include "text/gbk.h"
 #include "ui/window_defs.h"
 
 namespace {
@@ -136,6 +136,41 @@ TEST(RenameWine, NothingLeavesTheFolderAndNothingIsLost) {
         const std::string record = s.read(s.recordPath());
         int pairs = record == "<none>" ? 0 : static_cast<int>(std::count(record.begin(), record.end(), '\n')) - 1;
         EXPECT_EQ(pairs, c.recorded) << c.what;
+    }
+}
+
+#include "tests/native/rename/order_cases.inc"
+
+// The listed folder as the order cases show it: "name=contents" for each
+// file, "name/inner" for each folder, sorted.
+Names folderContents(Scratch& s) {
+    Names out;
+    vel::FoundEntry entry{};
+    auto search = s.files.search(s.folder() + "*", vel::kFindAll);
+    for (std::string n; search->next(&entry, n);) {
+        if (n == "." || n == "..") continue;
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            std::string inner;
+            auto below = s.files.search(s.folder() + n + "\\*", vel::kFindFiles);
+            below->next(nullptr, inner);
+            out.push_back(n + "/" + inner);
+        } else {
+            out.push_back(n + "=" + s.read(s.folder() + n));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RenameWine, ShiftsSwapsAndRotationsApplyWholeAndUndo) {
+    for (const OrderCase& c : kOrderCases) {
+        Scratch s;
+        for (const std::string& name : c.folders) {
+            CreateDirectoryW(widen(s.folder() + name).c_str(), nullptr);
+            s.files.write(s.folder() + name + "\\" + name + ".in", "in");
+        }
+        for (const std::string& name : c.files) s.files.write(s.folder() + name, name);
+        s.run([&](Runtime& r) { playOrderCase(r, c, s.folder(), [&s] { return folderContents(s); }); });
     }
 }
 
