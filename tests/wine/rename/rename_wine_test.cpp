@@ -203,6 +203,21 @@ TEST(RenameWine, ChangesOfCaseAloneHappenOnDisk) {
     EXPECT_EQ(s.names(), (Names{"Case.txt", "EDIT.txt"}));
 }
 
+// Regression: the temporary name put "~vel1~" in front of the name, which
+// made it longer than a name may be, so the case of a long name could never
+// change, and the reason given was 已存在.
+TEST(RenameWine, ALongNameChangesCase) {
+    Scratch s;
+    const std::string name = "a" + std::string(246, 'x') + ".txt";
+    s.file(s.folder() + name);
+    ASSERT_EQ(s.names(), Names{name}) << "a name of 251 bytes can be made";
+    s.run([&s](Runtime& r) {
+        applyToEveryRow(r, s.folder(), "a", "A");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个");
+    });
+    EXPECT_EQ(s.names(), Names{"A" + name.substr(1)});
+}
+
 // Root may replace a read-only file under Wine: a folder standing where the
 // record goes cannot be replaced by anyone.
 TEST(RenameWine, ARecordThatCannotBeReplacedMakesTheApplySayItCannotBeUndone) {
