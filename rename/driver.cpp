@@ -79,13 +79,15 @@ public:
           made_{context.folder, {}},
           outcomes_(order.outcomes()) {}
 
-    void run(RunProgress& progress) {
+    // False when the journal could not be begun: nothing was renamed.
+    bool run(RunProgress& progress) {
         const auto& moves = order_.moves();
+        if (journal_ && !moves.empty() && !(begun_ = context_.beginJournal(context_.folder))) return false;
         for (size_t first = 0; first < moves.size();) {
             size_t end = batchEnd(first);
             if (!announce(first, end)) {
                 for (size_t k = first; k < moves.size(); ++k) outcomes_[moves[k].row] = RenameOutcome::Unrecorded;
-                return;
+                return true;
             }
             for (size_t k = first; k < end; ++k) {
                 make(moves[k]);
@@ -93,6 +95,7 @@ public:
             }
             first = end;
         }
+        return true;
     }
 
     // Keeps the record of what was made; false when it could not be kept.
@@ -122,7 +125,7 @@ private:
     }
 
     // Picks the temporary names the batch needs and tells the journal every
-    // rename it may try; false when the journal could not be written.
+    // rename it may try; false when it could not be written.
     bool announce(size_t first, size_t end) {
         std::vector<record::Hop> hops;
         for (size_t k = first; k < end; ++k) {
@@ -138,14 +141,14 @@ private:
             if (m.kind != Move::Back) hops.emplace_back(r.from, t->second);
             if (m.kind != Move::Aside) hops.emplace_back(t->second, r.to);
         }
-        if (!journal_) return true;
-        if (!begun_ && !(begun_ = context_.beginJournal(context_.folder))) return false;
-        return context_.intend(hops);
+        return !journal_ || context_.intend(hops);
     }
 
     // A name that no entry has and no row of the run will take.
     void pickTemporary(int32_t row) {
-        std::string name = temporaryName(context_.folder, names_[row].from, reserved_);
+        std::string name = temporaryName(context_.folder, names_[row].from, [this](uint64_t key) {
+            return reserved_.contains(key) || order_.isTarget(key);
+        });
         if (name.empty()) {
             outcomes_[row] = RenameOutcome::NoTemporaryName;
             return;
@@ -297,7 +300,11 @@ void apply(const RunContext& context) {
     RenameOrder order(run.names, context.folderNames());
     Renamer renamer(context, run, order);
     RunProgress progress(run.status, "正在改名 ", static_cast<int32_t>(order.moves().size()));
-    renamer.run(progress);
+    if (!renamer.run(progress)) {
+        run.status.setText(kInfoPart, "改名: 更名记录无法写入, 没有改名");
+        rt::refuse("更名记录无法写入, 没有改名.");
+        return;
+    }
     RunTally tally = run.tally(renamer.outcomes());
     relistAndReselect(context, run.list, rows);
     bool kept = renamer.keep();

@@ -2,6 +2,7 @@
 
 #include "image/facade.h"
 #include "text/gbk.h"
+#include "text/names.h"
 
 namespace vel {
 
@@ -37,7 +38,7 @@ std::string candidate(const std::string& folder, const std::string& name, int n)
 }
 
 RenameOutcome changeCase(const std::string& folder, const std::string& from, const std::string& to) {
-    const std::string between = temporaryName(folder, from, names::NameSet());
+    const std::string between = temporaryName(folder, from, [](uint64_t) { return false; });
     if (between.empty()) return RenameOutcome::NoTemporaryName;
     if (!rt::renameFile(folder + from, folder + between)) return whyNot(folder, from, to);
     if (!rt::renameFile(folder + between, folder + to)) {
@@ -49,10 +50,11 @@ RenameOutcome changeCase(const std::string& folder, const std::string& from, con
 
 }  // namespace
 
-std::string temporaryName(const std::string& folder, const std::string& name, const names::NameSet& reserved) {
+std::string temporaryName(const std::string& folder, const std::string& name,
+                          const std::function<bool(uint64_t key)>& reserved) {
     for (int n = 1; n <= kTemporaryTries; ++n) {
         std::string c = candidate(folder, name, n);
-        if (!reserved.contains(names::keyHash(c)) && !rt::fileExists(folder + c)) return c;
+        if (!reserved(names::keyHash(c)) && !rt::fileExists(folder + c)) return c;
     }
     return "";
 }

@@ -3,11 +3,11 @@
 // an outcome that says what happened.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "text/names.h"
 
 namespace vel {
 
@@ -35,11 +35,12 @@ RenameOutcome renameEntry(const std::string& folder, const std::string& from, co
 // with no detour for a change of case.
 RenameOutcome renameHop(const std::string& folder, const std::string& from, const std::string& to);
 
-// A name beside `name` that no entry of `folder` has and whose key
-// `reserved` does not hold; "" when a bounded search finds none. A long name
-// gives up as many of its leading characters as the name adds in front, so
-// the temporary name fits wherever `name` fits.
-std::string temporaryName(const std::string& folder, const std::string& name, const names::NameSet& reserved);
+// A name beside `name` that no entry of `folder` has and whose key is not
+// `reserved` (for a name the run means to give); "" when a bounded search
+// finds none. A long name gives up as many of its leading characters as the
+// name adds in front, so the temporary name fits wherever `name` fits.
+std::string temporaryName(const std::string& folder, const std::string& name,
+                          const std::function<bool(uint64_t key)>& reserved);
 
 // The renames one run really made, in the order it made them.
 struct RenameRecord {
