@@ -1,7 +1,8 @@
 // The rename driver behind preview and apply: it reads the chosen change
 // type's options once, asks its rule for every selected row in ascending
-// order, renames each row through the name check (apply) or plays the
-// renames through (preview), and says in the status bar what happened.
+// order, works out the order of the renames (rename/order.h), makes them
+// (apply) or says what they will do (preview), and says in the status bar
+// what happened.
 // No window code: everything goes through the facade.
 #pragma once
 

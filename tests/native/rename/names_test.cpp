@@ -1,5 +1,5 @@
-// The one name check, the name key, and the preview's play-through of an
-// apply with the texts it leads to.
+// The one name check, the name key and its sets, and the summary texts of a
+// run.
 #include <gtest/gtest.h>
 
 #include <random>
