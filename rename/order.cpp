@@ -52,6 +52,7 @@ RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSe
     std::vector<Role> role(n, Stays);
     KeyIndex holder(n);    // a mover's old key -> that row
     KeyIndex claimant(n);  // a new name's key -> the mover that takes it
+    targets_.reserve(n);
 
     for (size_t i = 0; i < n; ++i) {
         const RowRename& r = rows[i];
