@@ -5,12 +5,12 @@
 #include <string>
 
 #include "filelist/filelist.h"
-#include "rename/attributes.h"
 #include "fileprops/mp3_play.h"
 #include "fileprops/name_import.h"
-#include "rename/record.h"
 #include "image/program.h"
 #include "mail/feedback.h"
+#include "rename/attributes.h"
+#include "rename/record.h"
 #include "rename/rename.h"
 #include "rename/sequence_page.h"
 #include "ui/handlers.h"
