@@ -13,16 +13,7 @@ namespace vel::rename {
 
 namespace {
 
-const char kFileList[] = "超级列表框1";
-const char kStatusBar[] = "状态条1";
 constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
-
-// The first change type whose radio is checked.
-const ChangeType* chosenType(const RunContext& context, const Form& main) {
-    for (const ChangeType& type : context.types)
-        if (main.checked(type.radio)) return &type;
-    return nullptr;
-}
 
 // The controls a run works on, the rule it read from the page, and every
 // selected row the rule has a name for. Nothing can change the page while
@@ -30,7 +21,10 @@ const ChangeType* chosenType(const RunContext& context, const Form& main) {
 // every row.
 struct Run {
     Run(const ChangeType& changeType, const Form& main, const std::string& folder)
-        : list(main.ctl(kFileList)), status(main.ctl(kStatusBar)), type(changeType), rule(type.read(main, folder)) {}
+        : list(main.ctl(mainwin::kFileList)),
+          status(main.ctl(mainwin::kStatusBar)),
+          type(changeType),
+          rule(type.read(main, folder)) {}
 
     // Asks the rule for every row, in ascending order, its notice said
     // first; the rows it has no name for are left out.
@@ -48,8 +42,10 @@ struct Run {
         }
     }
 
-    // Counts each row and shows its new name.
-    RunTally tally(const std::vector<RenameOutcome>& outcomes) const {
+    // Counts each row and shows its new name: what the order foresees, or
+    // what the renames did.
+    template <typename Outcome>
+    RunTally tally(const std::vector<Outcome>& outcomes) const {
         RunTally t;
         for (size_t i = 0; i < names.size(); ++i) {
             t.add(outcomes[i], names[i].from, names[i].to);
@@ -77,7 +73,7 @@ public:
           order_(order),
           journal_(context.beginJournal && context.intend),
           made_{context.folder, {}},
-          outcomes_(order.outcomes()) {}
+          outcomes_(order.outcomes().begin(), order.outcomes().end()) {}
 
     // False when the journal could not be begun: nothing was renamed.
     bool run(RunProgress& progress) {
@@ -105,7 +101,7 @@ public:
         return journal_ || made_.pairs.empty() || context_.keepRecord(made_);
     }
 
-    const std::vector<RenameOutcome>& outcomes() const { return outcomes_; }
+    const std::vector<RenameResult>& outcomes() const { return outcomes_; }
 
 private:
     using Move = RenameOrder::Move;
@@ -157,15 +153,15 @@ private:
         aside_[row] = std::move(name);
     }
 
-    RenameOutcome hop(const std::string& from, const std::string& to) {
-        RenameOutcome outcome = renameHop(context_.folder, from, to);
+    RenameResult hop(const std::string& from, const std::string& to) {
+        RenameResult outcome = renameHop(context_.folder, from, to);
         if (outcome == RenameOutcome::Renamed) made_.pairs.emplace_back(from, to);
         return outcome;
     }
 
     void make(const Move& m) {
         const RowRename& r = names_[m.row];
-        RenameOutcome& outcome = outcomes_[m.row];
+        RenameResult& outcome = outcomes_[m.row];
         if (m.kind == Move::Direct) {
             outcome = hop(r.from, r.to);
             return;
@@ -207,7 +203,7 @@ private:
     const bool journal_;
     bool begun_ = false;
     RenameRecord made_;
-    std::vector<RenameOutcome> outcomes_;
+    std::vector<RenameResult> outcomes_;
     std::unordered_map<int32_t, std::string> aside_;  // a row's temporary name, while it is of use
     names::NameSet reserved_;                         // every temporary name picked in the run
 };
@@ -215,7 +211,7 @@ private:
 // The rows to run on, after the questions a run starts with; empty to stop.
 std::vector<int32_t> rowsToRun(bool askFirst) {
     if (askFirst && !rt::ask("确定要改名吗?强烈建议改名前预览.")) return {};
-    std::vector<int32_t> rows = ReportList(mainForm().ctl(kFileList)).selectedRows();
+    std::vector<int32_t> rows = ReportList(mainForm().ctl(mainwin::kFileList)).selectedRows();
     if (rows.empty()) rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
     return rows;
 }
@@ -240,15 +236,15 @@ std::string actionPreview(const RowAction& action, size_t rows) {
 
 void applyAction(const RunContext& context, const Form& main, const RowAction& action,
                  const std::vector<int32_t>& rows) {
-    ReportList list(main.ctl(kFileList));
-    StatusBar status(main.ctl(kStatusBar));
+    ReportList list(main.ctl(mainwin::kFileList));
+    StatusBar status(main.ctl(mainwin::kStatusBar));
     if (!action.refusal.empty()) {
-        status.setText(kInfoPart, action.title + ": " + action.refusal);
+        status.setText(mainwin::kInfoPart, action.title + ": " + action.refusal);
         rt::refuse(action.refusal);
         return;
     }
     if (action.plan.empty()) {
-        status.setText(kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
+        status.setText(mainwin::kInfoPart, action.title + ": 没有勾选要设置的项目, 未改变文件");
         return;
     }
     int32_t done = 0, missed = 0;
@@ -268,7 +264,7 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
     // Nothing was renamed: the record of the run before stays as it was.
     std::string summary = action.title + ": 完成 " + std::to_string(done) + " 个";
     if (missed) summary += ", 未完成 " + std::to_string(missed) + " 个: " + firstMiss;
-    status.setText(kInfoPart, summary);
+    status.setText(mainwin::kInfoPart, summary);
 }
 
 }  // namespace
@@ -276,22 +272,23 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
 void preview(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(false);
-    const ChangeType* type = chosenType(context, main);
+    const ChangeType* type = chosenType(main);
     if (!rows.empty() && type && type->readAction) {
-        StatusBar(main.ctl(kStatusBar)).setText(kInfoPart, actionPreview(type->readAction(main), rows.size()));
+        StatusBar(main.ctl(mainwin::kStatusBar))
+            .setText(mainwin::kInfoPart, actionPreview(type->readAction(main), rows.size()));
     } else if (!rows.empty() && type && type->read) {
         Run run(*type, main, context.folder);
         run.readRows(rows);
         RenameOrder order(run.names, context.folderNames());
-        run.status.setText(kInfoPart, previewSummary(run.tally(order.outcomes())));
+        run.status.setText(mainwin::kInfoPart, previewSummary(run.tally(order.outcomes())));
     }
-    ReportList(main.ctl(kFileList)).focus();
+    ReportList(main.ctl(mainwin::kFileList)).focus();
 }
 
 void apply(const RunContext& context) {
     Form main = mainForm();
     std::vector<int32_t> rows = rowsToRun(true);
-    const ChangeType* type = chosenType(context, main);
+    const ChangeType* type = chosenType(main);
     if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
     if (rows.empty() || !type || !type->read) return;
 
@@ -301,14 +298,14 @@ void apply(const RunContext& context) {
     Renamer renamer(context, run, order);
     RunProgress progress(run.status, "正在改名 ", static_cast<int32_t>(order.moves().size()));
     if (!renamer.run(progress)) {
-        run.status.setText(kInfoPart, "改名: 更名记录无法写入, 没有改名");
+        run.status.setText(mainwin::kInfoPart, "改名: 更名记录无法写入, 没有改名");
         rt::refuse("更名记录无法写入, 没有改名.");
         return;
     }
     RunTally tally = run.tally(renamer.outcomes());
     relistAndReselect(context, run.list, rows);
     bool kept = renamer.keep();
-    run.status.setText(kInfoPart, applySummary(tally, kept));
+    run.status.setText(mainwin::kInfoPart, applySummary(tally, kept));
 }
 
 }  // namespace vel::rename

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "filelist/filelist.h"
-#include "text/gbk.h"
-#include "text/names.h"
+#include "image/datetime.h"
 #include "image/program.h"
 #include "rename/progress.h"
 #include "rename/tally.h"
+#include "text/gbk.h"
+#include "text/names.h"
 
 namespace vel::record {
 
@@ -93,15 +93,9 @@ std::string format(const Record& r) {
 
 Record parse(const std::string& bytes) {
     Record r;
-    // CR and LF are never the trail of a character, so the lines split by
-    // bytes: a name cut in half by a byte-wise edit cannot swallow the next.
-    std::vector<std::string> lines;
-    for (size_t pos = 0; pos < bytes.size();) {
-        size_t end = bytes.find(kLineEnd, pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
+    // Split by bytes: a name cut in half by a byte-wise edit cannot swallow
+    // the next line.
+    std::vector<std::string> lines = gbk::splitLines(bytes);
     if (lines.empty()) return r;
     r.folder = lines[0];
     // Joined as a plain prefix, "C:\dir" + "x" would name "C:\dirx".
@@ -135,7 +129,7 @@ bool write(const Record& r) {
     return false;
 }
 
-void undo() {
+void undo(const std::function<void()>& relist) {
     const std::string path = recordPath();
     if (g_written.failed || !rt::fileExists(path)) {
         rt::notice("没有可供恢复的操作.");
@@ -143,8 +137,7 @@ void undo() {
     }
     const std::string bytes = rt::readFile(path);
     // A record this run did not write: make sure it is wanted.
-    if (!g_written.matches(bytes) &&
-        !rt::ask("确定要撤消" + filelist::timeStampText(rt::fileTime(path)) + "所做的更名吗?"))
+    if (!g_written.matches(bytes) && !rt::ask("确定要撤消" + dateTimeText(rt::fileTime(path)) + "所做的更名吗?"))
         return;
     // Gone before any rename: one undo per record, even if every rename fails.
     rt::setAttributes(path, kNormalAttributes);
@@ -155,7 +148,7 @@ void undo() {
     g_written = Written{};
 
     Record r = parse(bytes);
-    StatusBar status(mainForm().ctl("状态条1"));
+    StatusBar status(mainForm().ctl(mainwin::kStatusBar));
     RunProgress progress(status, "正在撤消 ", static_cast<int32_t>(r.pairs.size()));
     RunTally tally;
     for (size_t i = r.pairs.size(); i-- > 0;) {
@@ -163,10 +156,8 @@ void undo() {
         tally.add(renameEntry(r.folder, newName, oldName), newName, oldName);
         progress.step(static_cast<int32_t>(r.pairs.size() - i));
     }
-    // Folder rows renamed back are sub-folders of the tree's node.
-    filelist::refreshTree();
-    filelist::refresh();
-    status.setText(kInfoPart, undoSummary(tally));
+    relist();
+    status.setText(mainwin::kInfoPart, undoSummary(tally));
 }
 
 void reset() { g_written = Written{}; }

@@ -1,6 +1,7 @@
 // The rename record beside the program, and undo.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "rename/rename_entry.h"
@@ -27,8 +28,8 @@ Record parse(const std::string& bytes);
 bool write(const Record& r);
 // Renames the record's pairs back, last first, so that chains and swaps made
 // by one apply come back whole; asks first when this run of the program did
-// not write the record.
-void undo();
+// not write the record. `relist` lists the folder again afterwards.
+void undo(const std::function<void()>& relist);
 // Forgets what this run of the program wrote (a new program start).
 void reset();
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rename/change_types.h"
 #include "rename/journal.h"
 #include "rename/rename_entry.h"
 #include "rename/rules.h"
@@ -17,21 +18,9 @@
 
 namespace vel::rename {
 
-// A change type as the driver runs it: a naming type has a rule, read from
-// its page once per run; a type that renames nothing has a row action.
-// A type with neither changes nothing.
-struct ChangeType {
-    const char* radio;
-    Rule (*read)(const Form& main, const std::string& folder);  // the listed folder
-    bool readsType;                                             // the rule looks at the row's 类型 text
-    RowAction (*readAction)(const Form& main) = nullptr;
-};
-
-// What a run needs from the rest of the program.
+// What a run needs from the rest of the program. The change type it runs is
+// the chosen one of the table (change_types.h).
 struct RunContext {
-    // The change types in the order their radios are tested: the first one
-    // checked runs.
-    std::vector<ChangeType> types;
     std::string folder;  // the listed folder, ending in "\"
     // The keys of every entry of the folder, listed or not.
     std::function<const names::NameSet&()> folderNames;

@@ -19,12 +19,6 @@ constexpr size_t kWholeNameBytes = 160;
 // A GBK byte is never less than a UTF-16 unit, so bytes err on the safe side.
 constexpr size_t kMaxPathBytes = 259;
 
-RenameOutcome whyNot(const std::string& folder, const std::string& from, const std::string& to) {
-    if (!rt::fileExists(folder + from)) return RenameOutcome::Gone;
-    if (rt::fileExists(folder + to)) return RenameOutcome::Taken;
-    return RenameOutcome::Failed;
-}
-
 // "~vel3~" + name, or, for a long name, the prefix in place of as many of
 // its leading characters: each of them takes at least as much room as a
 // byte of the prefix, in any encoding.
@@ -37,18 +31,57 @@ std::string candidate(const std::string& folder, const std::string& name, int n)
     return prefix + name.substr(pos);
 }
 
-RenameOutcome changeCase(const std::string& folder, const std::string& from, const std::string& to) {
+RenameResult changeCase(const std::string& folder, const std::string& from, const std::string& to) {
     const std::string between = temporaryName(folder, from, [](uint64_t) { return false; });
     if (between.empty()) return RenameOutcome::NoTemporaryName;
-    if (!rt::renameFile(folder + from, folder + between)) return whyNot(folder, from, to);
-    if (!rt::renameFile(folder + between, folder + to)) {
+    if (uint32_t error = rt::renameFile(folder + from, folder + between)) return systemOutcome(error);
+    if (uint32_t error = rt::renameFile(folder + between, folder + to)) {
         rt::renameFile(folder + between, folder + from);
-        return RenameOutcome::Failed;
+        return systemOutcome(error);
     }
     return rt::storedName(folder + to) == to ? RenameOutcome::Renamed : RenameOutcome::Failed;
 }
 
 }  // namespace
+
+RenameResult systemOutcome(uint32_t error) {
+    switch (error) {
+        case 0: return RenameOutcome::Renamed;
+        case kSysAlreadyExists:
+        case kSysFileExists: return RenameOutcome::Taken;
+        case kSysFileNotFound:
+        case kSysPathNotFound: return RenameOutcome::Gone;
+        case kSysAccessDenied: return RenameOutcome::Denied;
+        case kSysSharingViolation:
+        case kSysLockViolation: return RenameOutcome::InUse;
+        case kSysNameTooLong:
+        case kSysPathTooLong: return RenameOutcome::TooLong;
+        default: return {RenameOutcome::Failed, error};
+    }
+}
+
+std::string reasonText(const RenameResult& result) {
+    switch (result.outcome) {
+        case RenameOutcome::Taken: return "已存在";
+        case RenameOutcome::Duplicate: return "重名";
+        case RenameOutcome::Refused: return "名称不合法";
+        case RenameOutcome::Gone: return "找不到文件";
+        case RenameOutcome::Denied: return "拒绝访问";
+        case RenameOutcome::InUse: return "文件正在使用";
+        case RenameOutcome::TooLong: return "路径太长";
+        case RenameOutcome::Failed: return result.error ? "错误 " + std::to_string(result.error) : "改名失败";
+        case RenameOutcome::SplitsCharacter: return "会拆开汉字";
+        case RenameOutcome::NoTemporaryName: return "没有空闲的临时名";
+        case RenameOutcome::Unrecorded: return "无法记录";
+        case RenameOutcome::Renamed:
+        case RenameOutcome::Unchanged: break;
+    }
+    return "";
+}
+
+std::string missText(const std::string& from, const std::string& to, const RenameResult& result) {
+    return from + " → " + to + " " + reasonText(result);
+}
 
 std::string temporaryName(const std::string& folder, const std::string& name,
                           const std::function<bool(uint64_t key)>& reserved) {
@@ -59,13 +92,12 @@ std::string temporaryName(const std::string& folder, const std::string& name,
     return "";
 }
 
-RenameOutcome renameHop(const std::string& folder, const std::string& from, const std::string& to) {
+RenameResult renameHop(const std::string& folder, const std::string& from, const std::string& to) {
     if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
-    if (rt::renameFile(folder + from, folder + to)) return RenameOutcome::Renamed;
-    return whyNot(folder, from, to);
+    return systemOutcome(rt::renameFile(folder + from, folder + to));
 }
 
-RenameOutcome renameEntry(const std::string& folder, const std::string& from, const std::string& to) {
+RenameResult renameEntry(const std::string& folder, const std::string& from, const std::string& to) {
     if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
     if (from == to) return RenameOutcome::Unchanged;
     if (names::nameKey(from) == names::nameKey(to)) return changeCase(folder, from, to);

@@ -5,27 +5,30 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rename/rename_entry.h"
+#include "text/names.h"
 
 namespace vel {
 
 class RunTally {
 public:
-    void add(RenameOutcome outcome, const std::string& from, const std::string& to);
+    void add(const RenameResult& result, const std::string& from, const std::string& to);
     int32_t count(RenameOutcome outcome) const { return counts_[static_cast<int>(outcome)]; }
     // Rows that were meant to change name and did not.
     int32_t missed() const;
     // "a.txt → b.txt 已存在"; "" when every row went through.
     const std::string& firstMiss() const { return firstMiss_; }
+    // The Failed rows counted by the system's code, in the order first met.
+    const std::vector<std::pair<uint32_t, int32_t>>& failures() const { return failures_; }
 
 private:
-    int32_t counts_[kOutcomeCount] = {};
+    int32_t counts_[kRenameOutcomeCount] = {};
+    std::vector<std::pair<uint32_t, int32_t>> failures_;
     std::string firstMiss_;
 };
-
-// The short reason shown for an outcome that is not a rename.
-const char* reasonText(RenameOutcome outcome);
 
 std::string previewSummary(const RunTally& tally);
 // `recordKept` false: the record of the run could not be written.

@@ -23,6 +23,9 @@ public:
 class Files {
 public:
     virtual ~Files() = default;
+    // The system's error code of the last rename, remove, write, replace or
+    // setAttributes: 0 when it succeeded (kCmdLastFileError).
+    uint32_t lastError() const { return error_; }
     virtual bool exists(const std::string& path) = 0;
     // Never replaces an existing target.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
@@ -41,6 +44,21 @@ public:
     virtual std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) = 0;
     // The entry's name in the case the disk keeps it, "" when there is none.
     virtual std::string storedName(const std::string& path) = 0;
+
+protected:
+    // What a command that can fail ends with: true with no error kept, or
+    // false with the system's code kept (never 0: a failure stays one).
+    bool succeeded() {
+        error_ = 0;
+        return true;
+    }
+    bool refused(uint32_t error) {
+        error_ = error != 0 ? error : UINT32_MAX;
+        return false;
+    }
+
+private:
+    uint32_t error_ = 0;
 };
 
 }  // namespace vel

@@ -919,14 +919,30 @@ std::string v23Tag(const std::u16string& title, const std::u16string& artist) {
            std::string{0, 0, static_cast<char>(n >> 7 & 0x7F), static_cast<char>(n & 0x7F)} + body;
 }
 
-// A folder of songs named by number: tags of version 1, of version 2 only,
-// and none.
+// A version 2.4 tag of UTF-8 title and artist frames whose flags announce an
+// extended header that is not there, as some writers leave them: the first
+// frame follows the header.
+std::string v24TagFlaggedExtended(const std::string& titleUtf8, const std::string& artistUtf8) {
+    auto syncSafe = [](size_t n) {
+        return std::string{static_cast<char>(n >> 21 & 0x7F), static_cast<char>(n >> 14 & 0x7F),
+                           static_cast<char>(n >> 7 & 0x7F), static_cast<char>(n & 0x7F)};
+    };
+    auto frame = [&](const char* id, const std::string& s) {
+        return std::string(id) + syncSafe(s.size() + 1) + std::string(2, '\0') + "\x03" + s;
+    };
+    std::string body = frame("TIT2", titleUtf8) + frame("TPE1", artistUtf8) + std::string(32, '\0');
+    return std::string("ID3\x04\x00\x40", 6) + syncSafe(body.size()) + body;
+}
+
+// A folder of songs named by number: tags of version 1, of version 2 only
+// (one with a flag that lies), and none.
 class Mp3Test : public VellorinTest {
 protected:
     std::vector<Entry> entries() const override {
         return {{L"01.mp3", silence(300) + v1Tag("Song", "Singer")},
                 {L"02.mp3", v23Tag(u"中文歌", u"歌手") + silence(300)},
-                {L"03.mp3", silence(300)}};
+                {L"03.mp3", silence(300)},
+                {L"04.mp3", v24TagFlaggedExtended(u8"晴天", u8"周杰伦") + silence(300)}};
     }
 
     // A double-click on the row as the mouse makes it: the first press makes
@@ -958,8 +974,8 @@ protected:
 };
 
 TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
-    const std::vector<std::wstring> before = {L"01.mp3", L"02.mp3", L"03.mp3"};
-    ASSERT_NO_FATAL_FAILURE(openFixture(3));
+    const std::vector<std::wstring> before = {L"01.mp3", L"02.mp3", L"03.mp3", L"04.mp3"};
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
     int song = list().rowOf(L"01.mp3"), v2Only = list().rowOf(L"02.mp3"), untagged = list().rowOf(L"03.mp3");
 
     // Under another change type a double-click plays nothing.
@@ -967,8 +983,9 @@ TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
     EXPECT_FALSE(waitFor([&] { return heldOpen(L"01.mp3"); }, 5000)) << "played under 替换字符";
 
     ASSERT_TRUE(click(findByText(main_, L"Button", L"mp3更名")));
-    EXPECT_TRUE(waitFor([&] { return text(filter_) == L"*.mp3" && list().count() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return text(filter_) == L"*.mp3" && list().count() == 4; }));
     song = list().rowOf(L"01.mp3"), v2Only = list().rowOf(L"02.mp3"), untagged = list().rowOf(L"03.mp3");
+    const int flagged = list().rowOf(L"04.mp3");
     ASSERT_TRUE(doubleClick(song));
     EXPECT_TRUE(waitFor([&] { return heldOpen(L"01.mp3"); }, 60000)) << "01.mp3 does not play";
     DWORD_PTR answered = 0;
@@ -979,18 +996,21 @@ TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
     EXPECT_TRUE(waitFor([&] { return heldOpen(L"03.mp3") && !heldOpen(L"01.mp3"); }, 60000));
     EXPECT_EQ(messageBox(program_->pid()).box, nullptr) << "playing says nothing";
 
-    for (int row : {song, v2Only, untagged}) ASSERT_TRUE(list().select(row));
+    for (int row : {song, v2Only, untagged, flagged}) ASSERT_TRUE(list().select(row));
     HWND rule = findByText(main_, L"ComboBox", L"标题");
     ASSERT_NE(rule, nullptr);
-    std::vector<std::wstring> expected(3);
+    std::vector<std::wstring> expected(4);
     expected[song] = L"Song.mp3";
     expected[v2Only] = L"中文歌.mp3";
+    expected[flagged] = L"晴天.mp3";
     EXPECT_EQ(previewWith(rule, L"标题"), expected);
     expected[song] = L"Singer-Song.mp3";
     expected[v2Only] = L"歌手-中文歌.mp3";
+    expected[flagged] = L"周杰伦-晴天.mp3";
     EXPECT_EQ(previewWith(rule, L"歌手-标题"), expected);
     expected[song] = L"Song-Singer.mp3";
     expected[v2Only] = L"中文歌-歌手.mp3";
+    expected[flagged] = L"晴天-周杰伦.mp3";
     EXPECT_EQ(previewWith(rule, L"标题-歌手"), expected) << "03.mp3 has no tag and keeps an empty cell";
     EXPECT_EQ(folderNames(fixture_), before) << "a preview renames nothing";
 
@@ -998,10 +1018,10 @@ TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
     MessageBoxView box = waitMessageBox(program_->pid());
     ASSERT_NE(box.box, nullptr);
     ASSERT_TRUE(answer(box, IDYES));
-    const std::vector<std::wstring> after = {L"03.mp3", L"Song-Singer.mp3", L"中文歌-歌手.mp3"};
+    const std::vector<std::wstring> after = {L"03.mp3", L"Song-Singer.mp3", L"中文歌-歌手.mp3", L"晴天-周杰伦.mp3"};
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
         << testing::PrintToString(folderNames(fixture_));
-    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 2 个"; })) << testing::PrintToString(part(2));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3 个"; })) << testing::PrintToString(part(2));
 
     clickLater(button(L"撤消更名"));
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))

@@ -289,14 +289,15 @@ TEST(Driver, ShiftsSwapsAndRotationsApplyWholeAndUndo) {
 
 // Files in memory that, like a real file system, take no name longer than
 // 255 bytes, and where a rename out of a temporary name ("~vel...") to one of
-// `refused` fails, as it would if another program took that name meanwhile.
+// `refused` is denied, as it would be if another program held the way there.
 class StubbornFiles : public vel::headless::MemoryFiles {
 public:
-    std::vector<std::string> refused;
+    std::vector<std::string> deny;
     bool rename(const std::string& from, const std::string& to) override {
         const std::string source = from.substr(from.rfind('\\') + 1), target = to.substr(to.rfind('\\') + 1);
-        if (target.size() > 255) return false;
-        if (source.rfind("~vel", 0) == 0 && std::count(refused.begin(), refused.end(), target)) return false;
+        if (target.size() > 255) return refused(vel::kSysPathTooLong);
+        if (source.rfind("~vel", 0) == 0 && std::count(deny.begin(), deny.end(), target))
+            return refused(vel::kSysAccessDenied);
         return MemoryFiles::rename(from, to);
     }
 };
@@ -320,7 +321,7 @@ TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
          "单选框1",
          {{"编辑框1", "a"}, {"编辑框2", "A"}},
          {"A.txt"},
-         "改名: 成功 0 个, 未改名 1 个(改名失败 1): a.txt → A.txt 改名失败",
+         "改名: 成功 0 个, 未改名 1 个(拒绝访问 1): a.txt → A.txt 拒绝访问",
          {"a.txt"}},
         {"a change of case that can neither go on nor back stays where the record says",
          {"a.txt"},
@@ -328,7 +329,7 @@ TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
          "单选框1",
          {{"编辑框1", "a"}, {"编辑框2", "A"}},
          {"A.txt", "a.txt"},
-         "改名: 成功 0 个, 未改名 1 个(改名失败 1): a.txt → A.txt 改名失败",
+         "改名: 成功 0 个, 未改名 1 个(拒绝访问 1): a.txt → A.txt 拒绝访问",
          {"~vel1~a.txt"}},
         // The folder 2 is numbered 1 and goes aside; the file 1 takes 2.
         {"a swap whose last rename can neither go on nor back",
@@ -337,7 +338,7 @@ TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
          "单选框4",
          {{"编辑框6", ""}},
          {"1", "2"},
-         "改名: 成功 1 个, 未改名 1 个(改名失败 1): 2 → 1 改名失败",
+         "改名: 成功 1 个, 未改名 1 个(拒绝访问 1): 2 → 1 拒绝访问",
          {"2", "~vel1~2"}},
         // Regression: "~vel1~" in front made a name of 257 bytes, which no
         // file system takes, so the case of such a name could never change.
@@ -362,7 +363,7 @@ TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
         BasicProgramFixture<StubbornFiles> f;
         for (const std::string& name : c.folders) f.files.addFile(kFolder + name + "\\" + name + ".in");
         for (const std::string& name : c.files) f.files.addFile(kFolder + name);
-        f.files.refused = c.refused;
+        f.files.deny = c.refused;
         auto sortedNames = [&f] {
             Names names = f.names();
             std::sort(names.begin(), names.end());
@@ -385,7 +386,7 @@ TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
             r.click(0, "按钮4");
             EXPECT_EQ(r.control(0, "状态条1").parts[2], c.applied) << c.what;
             EXPECT_EQ(sortedNames(), c.after) << c.what;
-            f.files.refused.clear();
+            f.files.deny.clear();
             r.click(0, "按钮6");
             EXPECT_EQ(sortedNames(), before) << c.what << ": after undo";
         });

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rename/rename_entry.h"
 #include "rename/tally.h"
 #include "text/names.h"
 
@@ -141,7 +142,46 @@ TEST(RunTally, SummaryTexts) {
     RunTally undo;
     undo.add(RenameOutcome::Renamed, "b", "a");
     undo.add(RenameOutcome::Gone, "c", "d");
-    EXPECT_EQ(vel::undoSummary(undo), "撤消: 恢复 1 个, 未恢复 1 个(原文件不存在 1): c → d 原文件不存在");
+    EXPECT_EQ(vel::undoSummary(undo), "撤消: 恢复 1 个, 未恢复 1 个(找不到文件 1): c → d 找不到文件");
+}
+
+// The system's own reason for a refused rename, never a guess made after it.
+TEST(RenameReason, EachSystemCodeReadsAsItsReason) {
+    struct Case {
+        uint32_t code;
+        RenameOutcome outcome;
+        const char* reason;
+    } cases[] = {
+        {0, RenameOutcome::Renamed, ""},
+        {183, RenameOutcome::Taken, "已存在"},  // ERROR_ALREADY_EXISTS
+        {80, RenameOutcome::Taken, "已存在"},   // ERROR_FILE_EXISTS
+        {5, RenameOutcome::Denied, "拒绝访问"},
+        {32, RenameOutcome::InUse, "文件正在使用"},  // ERROR_SHARING_VIOLATION
+        {33, RenameOutcome::InUse, "文件正在使用"},  // ERROR_LOCK_VIOLATION
+        {206, RenameOutcome::TooLong, "路径太长"},   // ERROR_FILENAME_EXCED_RANGE
+        {111, RenameOutcome::TooLong, "路径太长"},   // ERROR_BUFFER_OVERFLOW
+        {2, RenameOutcome::Gone, "找不到文件"},
+        {3, RenameOutcome::Gone, "找不到文件"},
+        {1234, RenameOutcome::Failed, "错误 1234"},
+        {123, RenameOutcome::Failed, "错误 123"},  // ERROR_INVALID_NAME: the name check keeps it away
+    };
+    for (const Case& c : cases) {
+        vel::RenameResult r = vel::systemOutcome(c.code);
+        EXPECT_EQ(r.outcome, c.outcome) << c.code;
+        EXPECT_EQ(vel::reasonText(r), c.reason) << c.code;
+    }
+    EXPECT_EQ(vel::reasonText(RenameOutcome::Failed), "改名失败") << "a failure without a code";
+}
+
+TEST(RunTally, FailuresCountByTheSystemsCode) {
+    RunTally tally;
+    tally.add(vel::systemOutcome(1234), "a", "b");
+    tally.add(vel::systemOutcome(32), "c", "d");
+    tally.add(vel::systemOutcome(87), "e", "f");
+    tally.add(vel::systemOutcome(1234), "g", "h");
+    EXPECT_EQ(tally.missed(), 4);
+    EXPECT_EQ(vel::applySummary(tally, true),
+              "改名: 成功 0 个, 未改名 4 个(文件正在使用 1, 错误 1234 2, 错误 87 1): a → b 错误 1234");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
 
 namespace vel::testing {

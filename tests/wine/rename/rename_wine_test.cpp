@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/runtime.h"
+#include "runtime/win/gbk_win.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
 #include "text/gbk.h"
@@ -216,6 +218,30 @@ TEST(RenameWine, ALongNameChangesCase) {
         EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个");
     });
     EXPECT_EQ(s.names(), Names{"A" + name.substr(1)});
+}
+
+// The summary gives the system's own reason for a refused rename: nothing
+// guesses it from what exists afterwards.
+TEST(RenameWine, ARenameTheSystemRefusesSaysWhy) {
+    Scratch s;
+    for (const char* name : {"held.txt", "one.txt", "two.txt"}) s.file(s.folder() + name);
+    // Open as another program would hold it: no delete sharing, so no rename.
+    vel::win::KernelHandle held(CreateFileW(widen(s.folder() + "held.txt").c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held.valid());
+    s.run([&s](Runtime& r) {
+        const std::string& info = r.control(0, "状态条1").parts[2];
+        applyToEveryRow(r, s.folder(), "held", "kept");
+        EXPECT_TRUE(info.find("held.txt → kept.txt 文件正在使用") != std::string::npos ||
+                    info.find("held.txt → kept.txt 拒绝访问") != std::string::npos)
+            << info;
+        EXPECT_EQ(info.rfind("改名: 成功 0 个, 名称不变 2 个, 未改名 1 个(", 0), 0u) << info;
+        applyToEveryRow(r, s.folder(), "one", "two");
+        EXPECT_EQ(info, "改名: 成功 0 个, 名称不变 2 个, 未改名 1 个(已存在 1): one.txt → two.txt 已存在");
+    });
+    held.reset();
+    EXPECT_EQ(s.names(), (Names{"held.txt", "one.txt", "two.txt"}));
 }
 
 // Root may replace a read-only file under Wine: a folder standing where the

@@ -2,15 +2,10 @@
 // main file list's new-name column by position.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace vel::nameimport {
-
-// The lines of a name list: split at every CR LF, empty lines kept; the empty
-// remainder after a final CR LF is no line, so the empty text has none. A
-// bare LF or CR is part of its line.
-std::vector<std::string> splitLines(const std::string& text);
 
 // "列表中新文件名数目：" and the number of lines, empty ones included.
 std::string countLabel(size_t lines);
