@@ -347,6 +347,13 @@ bool renameInPlace(int32_t row) {
             g_keys.erase(names::keyHash(old));
             g_keys.insert(names::keyHash(typed));
             return true;
+        case RenameOutcome::Shortened:
+            // The row shows the name the disk keeps, not the one typed.
+            g_keys.erase(names::keyHash(old));
+            g_keys.insert(names::keyHash(result.stored));
+            list.setCell(row, 0, result.stored);
+            inform("重命名: " + missText(old, typed, result));
+            return false;
         default: inform("重命名失败: " + missText(old, typed, result)); return false;
     }
 }

@@ -74,7 +74,9 @@ void updateCounter();
 // Renames current folder + the row's old title to current folder + the edited
 // text. Returns false when nothing was renamed (refused name, row out of
 // range, or the file system said no), so the list can keep the old title;
-// a rename refused says why in the status bar.
+// a rename refused says why in the status bar. A name the file system kept
+// shorter is said too, and the row shows it (false as well: the list keeps
+// that title rather than the one typed).
 bool renameInPlace(int32_t row);
 
 // ---- the keys of a Windows file list ----

@@ -157,6 +157,8 @@ private:
     RenameResult hop(const std::string& from, const std::string& to) {
         RenameResult outcome = renameHop(context_.folder, from, to);
         if (outcome == RenameOutcome::Renamed) made_.pairs.emplace_back(from, to);
+        // The record holds the name the disk keeps, so that undo finds it.
+        if (outcome == RenameOutcome::Shortened) made_.pairs.emplace_back(from, outcome.stored);
         return outcome;
     }
 
@@ -179,6 +181,7 @@ private:
             if (m.kind == Move::Aside) return;
         }
         outcome = hop(between, r.to);
+        if (outcome == RenameOutcome::Shortened) return;
         if (outcome == RenameOutcome::Renamed) {
             if (m.kind == Move::ChangeOfCase) {
                 // One rename as far as the record is concerned; undo makes
@@ -280,7 +283,7 @@ void preview(const RunContext& context) {
     } else if (!rows.empty() && type && type->read) {
         Run run(*type, main, context.folder);
         run.readRows(rows);
-        RenameOrder order(run.names, context.folderNames());
+        RenameOrder order(run.names, context.folderNames(), context.folder);
         run.status.setText(mainwin::kInfoPart, previewSummary(run.tally(order.outcomes())));
     }
     ReportList(main.ctl(mainwin::kFileList)).focus();
@@ -300,7 +303,7 @@ void apply(const RunContext& context) {
 
     Run run(*type, main, context.folder);
     run.readRows(rows);
-    RenameOrder order(run.names, context.folderNames());
+    RenameOrder order(run.names, context.folderNames(), context.folder);
     Renamer renamer(context, run, order);
     RunProgress progress(run.status, "正在改名 ", static_cast<int32_t>(order.moves().size()));
     if (!renamer.run(progress)) {

@@ -9,7 +9,10 @@ Mp3Tag chooseTag(const std::string& path, const TagReader& v1, const TagReader& 
 }
 
 RowName mp3Name(const Mp3Options& options, const Mp3Tag& tag) {
-    if (tag.title.empty()) return RowName{{}, {}, true};
+    // A title of spaces alone is no title once they go: it would leave a
+    // name with nothing before its dot.
+    bool noTitle = options.trimSpaces ? tag.title.find_first_not_of(' ') == std::string::npos : tag.title.empty();
+    if (noTitle) return RowName{{}, {}, true};
     std::string name;
     switch (options.rule) {
         case 0: name = tag.title; break;

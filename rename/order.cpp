@@ -45,7 +45,8 @@ enum Role : uint8_t {
 
 }  // namespace
 
-RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder)
+RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder,
+                         const std::string& folderPath)
     : outcomes_(rows.size(), RenameOutcome::Unchanged) {
     const size_t n = rows.size();
     std::vector<uint64_t> fromKey(n), toKey(n);
@@ -61,8 +62,10 @@ RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSe
             outcomes_[i] = RenameOutcome::SplitsCharacter;
             continue;
         }
-        if (!names::isPlainName(r.from) || !names::isPlainName(r.to)) {
-            outcomes_[i] = RenameOutcome::Refused;
+        names::NameFault fault = names::checkName(folderPath, r.from);
+        if (fault == names::NameFault::None) fault = names::checkName(folderPath, r.to);
+        if (fault != names::NameFault::None) {
+            outcomes_[i] = fault == names::NameFault::TooLong ? RenameOutcome::TooLong : RenameOutcome::Refused;
             continue;
         }
         if (r.from == r.to) continue;

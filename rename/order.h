@@ -41,8 +41,10 @@ public:
         Kind kind;
     };
 
-    // `rows` in row order; `folder`: the keys of every entry of the folder.
-    RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder);
+    // `rows` in row order; `folder`: the keys of every entry of the folder,
+    // whose path (ending in "\") the name check measures with each name.
+    RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder,
+                const std::string& folderPath = std::string());
 
     // What the apply will do with each row, if the disk is as listed.
     const std::vector<RenameOutcome>& outcomes() const { return outcomes_; }

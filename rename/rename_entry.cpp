@@ -1,5 +1,7 @@
 #include "rename/rename_entry.h"
 
+#include <optional>
+
 #include "image/facade.h"
 #include "text/gbk.h"
 #include "text/names.h"
@@ -68,11 +70,12 @@ std::string reasonText(const RenameResult& result) {
         case RenameOutcome::Gone: return "找不到文件";
         case RenameOutcome::Denied: return "拒绝访问";
         case RenameOutcome::InUse: return "文件正在使用";
-        case RenameOutcome::TooLong: return "路径太长";
+        case RenameOutcome::TooLong: return "名称过长";
         case RenameOutcome::Failed: return result.error ? "错误 " + std::to_string(result.error) : "改名失败";
         case RenameOutcome::SplitsCharacter: return "会拆开汉字";
         case RenameOutcome::NoTemporaryName: return "没有空闲的临时名";
         case RenameOutcome::Unrecorded: return "无法记录";
+        case RenameOutcome::Shortened: return "被文件系统截短为 " + result.stored;
         case RenameOutcome::Renamed:
         case RenameOutcome::Unchanged: break;
     }
@@ -92,13 +95,29 @@ std::string temporaryName(const std::string& folder, const std::string& name,
     return "";
 }
 
+namespace {
+// Refused or TooLong when the name check turns either name down.
+std::optional<RenameResult> checked(const std::string& folder, const std::string& from, const std::string& to) {
+    names::NameFault fault = names::checkName(folder, from);
+    if (fault == names::NameFault::None) fault = names::checkName(folder, to);
+    if (fault == names::NameFault::None) return std::nullopt;
+    return RenameResult(fault == names::NameFault::TooLong ? RenameOutcome::TooLong : RenameOutcome::Refused);
+}
+}  // namespace
+
 RenameResult renameHop(const std::string& folder, const std::string& from, const std::string& to) {
-    if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
-    return systemOutcome(rt::renameFile(folder + from, folder + to));
+    if (auto refused = checked(folder, from, to)) return *refused;
+    RenameResult result = systemOutcome(rt::renameFile(folder + from, folder + to));
+    if (result != RenameOutcome::Renamed || !names::mayBeKeptShorter(to)) return result;
+    std::string stored = rt::storedName(folder + to);
+    if (stored.empty() || names::nameKey(stored) == names::nameKey(to)) return result;
+    result = RenameOutcome::Shortened;
+    result.stored = std::move(stored);
+    return result;
 }
 
 RenameResult renameEntry(const std::string& folder, const std::string& from, const std::string& to) {
-    if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
+    if (auto refused = checked(folder, from, to)) return *refused;
     if (from == to) return RenameOutcome::Unchanged;
     if (names::nameKey(from) == names::nameKey(to)) return changeCase(folder, from, to);
     return renameHop(folder, from, to);

@@ -19,21 +19,23 @@ enum class RenameOutcome {
     Gone,             // no entry has the old name
     Denied,           // the system denied access
     InUse,            // another program holds the entry open
-    TooLong,          // the new path is longer than the system takes
+    TooLong,          // the name or the path is longer than the system takes (the name check, or the system)
     Failed,           // the system said no for another reason (its code kept), or the name did not stick
     Duplicate,        // an earlier row of the same run gets the new name
     SplitsCharacter,  // the rule would cut a double-byte character in two
     NoTemporaryName,  // every temporary name tried is taken
     Unrecorded,       // not tried: the run's journal could not be written
+    Shortened,        // renamed, but the file system keeps a shorter name (RenameResult::stored)
 };
-inline constexpr int kRenameOutcomeCount = static_cast<int>(RenameOutcome::Unrecorded) + 1;
+inline constexpr int kRenameOutcomeCount = static_cast<int>(RenameOutcome::Shortened) + 1;
 
 // What the row rename step did, with the system's error code when it failed
 // for a reason the program has no word for.
 struct RenameResult {
     RenameResult(RenameOutcome o, uint32_t code = 0) : outcome(o), error(code) {}
     RenameOutcome outcome;
-    uint32_t error;  // for Failed: the system's code, 0 when it gave none
+    uint32_t error;      // for Failed: the system's code, 0 when it gave none
+    std::string stored;  // for Shortened: the name the file system keeps
     bool operator==(RenameOutcome o) const { return outcome == o; }
     bool operator!=(RenameOutcome o) const { return outcome != o; }
 };
@@ -55,7 +57,9 @@ std::string missText(const std::string& from, const std::string& to, const Renam
 RenameResult renameEntry(const std::string& folder, const std::string& from, const std::string& to);
 
 // One rename as the file system makes it, both names through the name check,
-// with no detour for a change of case.
+// with no detour for a change of case. A long new name is read back from the
+// disk: a file system that kept it shorter gives Shortened, with the name it
+// keeps.
 RenameResult renameHop(const std::string& folder, const std::string& from, const std::string& to);
 
 // A name beside `name` that no entry of `folder` has and whose key is not

@@ -38,7 +38,9 @@ std::string details(const RunTally& tally, const char* missedLabel) {
 
 void RunTally::add(const RenameResult& result, const std::string& from, const std::string& to) {
     ++counts_[static_cast<int>(result.outcome)];
-    if (result == RenameOutcome::Renamed || result == RenameOutcome::Unchanged) return;
+    if (result == RenameOutcome::Shortened && firstShortened_.empty()) firstShortened_ = from + " → " + result.stored;
+    if (result == RenameOutcome::Renamed || result == RenameOutcome::Unchanged || result == RenameOutcome::Shortened)
+        return;
     if (result == RenameOutcome::Failed) {
         auto same = [&result](const std::pair<uint32_t, int32_t>& f) { return f.first == result.error; };
         auto it = std::find_if(failures_.begin(), failures_.end(), same);
@@ -59,14 +61,17 @@ std::string previewSummary(const RunTally& tally) {
 }
 
 std::string applySummary(const RunTally& tally, bool recordKept) {
-    std::string s =
-        "改名: 成功 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" + details(tally, "未改名");
+    int32_t renamed = tally.count(RenameOutcome::Renamed) + tally.count(RenameOutcome::Shortened);
+    std::string s = "改名: 成功 " + std::to_string(renamed) + " 个" + details(tally, "未改名");
+    if (int32_t n = tally.count(RenameOutcome::Shortened))
+        s += "; 其中 " + std::to_string(n) + " 个名称被文件系统截短: " + tally.firstShortened();
     if (!recordKept) s += "; 更名记录无法写入, 本次改名不能撤消";
     return s;
 }
 
 std::string undoSummary(const RunTally& tally) {
-    return "撤消: 恢复 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" + details(tally, "未恢复");
+    int32_t restored = tally.count(RenameOutcome::Renamed) + tally.count(RenameOutcome::Shortened);
+    return "撤消: 恢复 " + std::to_string(restored) + " 个" + details(tally, "未恢复");
 }
 
 }  // namespace vel

@@ -21,6 +21,9 @@ public:
     int32_t missed() const;
     // "a.txt → b.txt 已存在"; "" when every row went through.
     const std::string& firstMiss() const { return firstMiss_; }
+    // "a.mp3 → 很长的名字…" for the first row whose name the file system
+    // kept shorter than given (the name it keeps); "" when none.
+    const std::string& firstShortened() const { return firstShortened_; }
     // The Failed rows counted by the system's code, in the order first met.
     const std::vector<std::pair<uint32_t, int32_t>>& failures() const { return failures_; }
 
@@ -28,6 +31,7 @@ private:
     int32_t counts_[kRenameOutcomeCount] = {};
     std::vector<std::pair<uint32_t, int32_t>> failures_;
     std::string firstMiss_;
+    std::string firstShortened_;
 };
 
 std::string previewSummary(const RunTally& tally);

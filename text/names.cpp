@@ -67,6 +67,29 @@ bool isPlainName(const std::string& name) {
     return !isDeviceName(name);
 }
 
+size_t utf16Units(const std::string& text) {
+    size_t units = 0;
+    for (size_t pos = 0; pos < text.size(); pos += gbk::charLength(text, pos)) ++units;
+    return units;
+}
+
+NameFault checkName(const std::string& folder, const std::string& name) {
+    if (!isPlainName(name)) return NameFault::NotPlain;
+    size_t units = utf16Units(name);
+    if (units > kMaxNameUnits || utf16Units(folder) + units > kMaxPathUnits) return NameFault::TooLong;
+    return NameFault::None;
+}
+
+bool mayBeKeptShorter(const std::string& name) {
+    constexpr size_t kFileSystemBytes = 255;
+    size_t bytes = 0;
+    for (size_t pos = 0, len; pos < name.size(); pos += len) {
+        len = gbk::charLength(name, pos);
+        bytes += len == 1 && static_cast<unsigned char>(name[pos]) < 0x80 ? 1 : 3;
+    }
+    return bytes > kFileSystemBytes;
+}
+
 namespace {
 // Calls take(byte) for every byte of the name's key, in order.
 template <class Take>

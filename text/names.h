@@ -17,6 +17,29 @@ namespace vel::names {
 // extension, any case); only complete double-byte characters.
 bool isPlainName(const std::string& name);
 
+// Windows counts names in UTF-16 units, and code page 936 gives each
+// character, one byte or two, exactly one.
+size_t utf16Units(const std::string& text);
+// The longest name Windows keeps, and the longest path the runtime's file
+// functions take (MAX_PATH less its NUL), in UTF-16 units.
+inline constexpr size_t kMaxNameUnits = 255;
+inline constexpr size_t kMaxPathUnits = 259;
+
+enum class NameFault {
+    None,
+    NotPlain,  // isPlainName refuses it
+    TooLong,   // over kMaxNameUnits, or folder + name over kMaxPathUnits
+};
+// The one name check every name passes before it reaches the file system as
+// an entry of `folder` (ending in "\"): plain, and not too long. Preview,
+// apply, undo and the in-place rename all ask it, so they never disagree.
+NameFault checkName(const std::string& folder, const std::string& name);
+
+// True when some file system may keep `name` shorter than it is: in UTF-8,
+// three bytes to a double-byte character, it may pass the 255 bytes that
+// Linux file systems hold (Wine then cuts it there, extension and all).
+bool mayBeKeptShorter(const std::string& name);
+
 // Windows compares names without regard to case: single-byte letters, and
 // the double-byte letters GBK holds in both cases (full-width Latin, Greek,
 // Cyrillic, Roman numerals), fold to upper case. Other bytes stay as they are.
@@ -35,7 +58,7 @@ class NameSet {
 public:
     bool insert(uint64_t key);  // false when it was there
     void insert(const std::vector<uint64_t>& keys);
-    bool erase(uint64_t key);   // false when it was not
+    bool erase(uint64_t key);  // false when it was not
     bool contains(uint64_t key) const;
     size_t size() const { return size_ + (hasZero_ ? 1 : 0); }
     bool empty() const { return size() == 0; }

@@ -189,10 +189,22 @@ std::unique_ptr<FileSearch> Win32Files::search(const std::string& pattern, uint3
 std::string Win32Files::storedName(const std::string& path) {
     // The name check keeps wildcards out of every name, so this finds the
     // one entry itself.
+    std::wstring wide = widen(path);
     WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileW(widen(path).c_str(), &data));
-    if (!find) return "";
-    return narrow(data.cFileName, lstrlenW(data.cFileName));
+    FindHandle find(FindFirstFileW(wide.c_str(), &data));
+    if (find) return narrow(data.cFileName, lstrlenW(data.cFileName));
+    // A file system that keeps a long name shorter (Wine on a Linux one cuts
+    // it at 255 bytes of UTF-8) reaches the entry by the long name all the
+    // same, but a search for that name finds nothing: ask the entry itself.
+    KernelHandle entry(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry) return "";
+    std::wstring final(1024, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(entry.get(), &final[0], static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (n == 0 || n >= final.size()) return "";
+    final.resize(n);
+    size_t slash = final.find_last_of(L'\\');
+    return slash == std::wstring::npos ? "" : narrow(final.substr(slash + 1));
 }
 
 DateParts partsOf(const SYSTEMTIME& st) {

@@ -493,6 +493,53 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
     EXPECT_FALSE(exists(record())) << "undo consumes the record";
 }
 
+// A replace that made a name of 264 characters was counted by the preview as
+// 将改名, then failed in the apply for another reason.
+TEST_F(RenameTest, ANameTooLongIsRefusedByPreviewAndApplyAlike) {
+    const std::vector<std::wstring> before = folderNames(fixture_);
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    ASSERT_TRUE(list().select(list().rowOf(L"b.txt")));
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"b"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), std::wstring(260, L'x')));
+    const std::wstring why = L"b.txt → " + std::wstring(260, L'x') + L".txt 名称过长";
+    ASSERT_TRUE(click(button(L"效果预览")));
+    EXPECT_EQ(part(2), L"预览: 将改名 0 个, 不能改名 1 个(名称过长 1): " + why);
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 0 个, 未改名 1 个(名称过长 1): " + why; }))
+        << testing::PrintToString(part(2));
+    EXPECT_EQ(folderNames(fixture_), before);
+}
+
+// Wine keeps a name of more than 255 bytes of UTF-8 cut there, extension and
+// all: a 124-character name was reported as renamed, and the record held a
+// name no file had.
+TEST_F(RenameTest, ANameTheFileSystemCutsIsSaidAndUndone) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(4));
+    ASSERT_TRUE(list().select(list().rowOf(L"b.txt")));
+    std::wstring given, kept;
+    for (int i = 0; i < 124; ++i) given += static_cast<wchar_t>(0x4E00 + i);
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"b.txt"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), given + L".txt"));
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_TRUE(waitFor([&] {
+        return part(2).rfind(L"改名: 成功 1 个; 其中 1 个名称被文件系统截短: b.txt → ", 0) == 0;
+    })) << testing::PrintToString(part(2));
+    kept = part(2).substr(part(2).find(L" → ") + 3);
+    EXPECT_EQ(kept, given.substr(0, 85)) << "what the disk keeps";
+    EXPECT_TRUE(exists(fixture_ + L"\\" + kept));
+    EXPECT_EQ(readFile(record()), gbk(fixture_) + "\\\r\nb.txt=" + gbk(kept) + "\r\n");
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return exists(fixture_ + L"\\b.txt"); })) << "undo finds the file under its kept name";
+}
+
 // The other three text change types over one folder each: preview, apply on
 // disk, undo.
 class ChangeTypeTest : public VellorinTest {

@@ -393,4 +393,76 @@ TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
     }
 }
 
+// A new name of 264 characters was counted by the preview as 将改名 and then
+// failed in the apply; the in-place rename tried it too. The one name check
+// refuses it for all three, with the same reason.
+TEST(Driver, ANameTooLongIsRefusedAlikeByPreviewApplyAndInPlaceRename) {
+    ProgramFixture f;
+    f.files.addFile(kFolder + "a.txt");
+    const std::string tooLong = std::string(260, 'x') + ".txt";
+    const std::string why = "a.txt → " + tooLong + " 名称过长";
+    f.run([&](Runtime& r) {
+        prepare(r, {0}, "a", std::string(260, 'x'));
+        r.click(0, "按钮3");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "预览: 将改名 0 个, 不能改名 1 个(名称过长 1): " + why);
+        r.answerNext(vel::kIdYes);
+        r.click(0, "按钮4");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 0 个, 未改名 1 个(名称过长 1): " + why);
+        r.finishEdit(0, tooLong);
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "重命名失败: " + why);
+    });
+    EXPECT_EQ(f.names(), Names{"a.txt"});
+    EXPECT_EQ(f.record(), "<no record>");
+}
+
+// Files in memory kept as a Linux file system under Wine keeps them: a name
+// of more than 255 bytes of UTF-8 (three to a double-byte character) is cut
+// there, its extension with it, and the long name still reaches the entry.
+class CuttingFiles : public vel::headless::MemoryFiles {
+public:
+    static std::string kept(const std::string& path) {
+        if (path.rfind(kFolder, 0) != 0) return path;
+        size_t bytes = 0, pos = kFolder.size();
+        while (pos < path.size()) {
+            size_t len = static_cast<unsigned char>(path[pos]) >= 0x81 && pos + 1 < path.size() ? 2 : 1;
+            if (bytes + (len == 2 ? 3 : 1) > 255) break;
+            bytes += len == 2 ? 3 : 1;
+            pos += len;
+        }
+        return path.substr(0, pos);
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        return MemoryFiles::rename(kept(from), kept(to));
+    }
+    bool exists(const std::string& path) override { return MemoryFiles::exists(kept(path)); }
+    std::string storedName(const std::string& path) override { return MemoryFiles::storedName(kept(path)); }
+};
+
+// A 124-character name kept as 85 characters without its extension was
+// reported as renamed, and the record held a name no entry had: undo could
+// not find the file.
+TEST(Driver, ANameTheFileSystemKeepsShorterIsSaidAndRecordedAsKept) {
+    BasicProgramFixture<CuttingFiles> f;
+    f.files.addFile(kFolder + "a.mp3");
+    std::string given, stored;
+    for (int i = 0; i < 124; ++i) given += "歌";
+    for (int i = 0; i < 85; ++i) stored += "歌";
+    f.run([&](Runtime& r) {
+        prepare(r, {0}, "a", given);
+        r.answerNext(vel::kIdYes);
+        r.click(0, "按钮4");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个; 其中 1 个名称被文件系统截短: a.mp3 → " + stored);
+        EXPECT_EQ(f.names(), Names{stored});
+        EXPECT_EQ(f.record(), kFolder + "\r\na.mp3=" + stored + "\r\n");
+        r.click(0, "按钮6");
+        EXPECT_EQ(f.names(), Names{"a.mp3"}) << "undone";
+
+        // In place: the row shows the name kept, and the status bar says so.
+        r.finishEdit(0, given + ".mp3");
+        EXPECT_EQ(f.names(), Names{stored});
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "重命名: a.mp3 → " + given + ".mp3 被文件系统截短为 " + stored);
+        EXPECT_EQ(column(r, 0), Names{stored});
+    });
+}
+
 }  // namespace

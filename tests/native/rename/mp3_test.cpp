@@ -43,6 +43,10 @@ TEST(Mp3Name, Table) {
         EXPECT_EQ(made.name, c.expected) << c.what;
     }
     EXPECT_TRUE(vel::rename::mp3Name(Mp3Options{0, true}, {"", "Singer"}).skip);
+    // A title of spaces alone, with 去除空格 ticked, made ".mp3" (or
+    // "Singer-   .mp3"): it counts as no title.
+    for (int32_t rule : {0, 1, 2}) EXPECT_TRUE(vel::rename::mp3Name(Mp3Options{rule, true}, {"   ", "Singer"}).skip);
+    EXPECT_EQ(vel::rename::mp3Name(Mp3Options{0, false}, {"   ", ""}).name, "   .mp3") << "untrimmed, it is a title";
 }
 
 TEST(Mp3Tag, VersionTwoOnlyWhenTheVersionOneTitleIsEmpty) {

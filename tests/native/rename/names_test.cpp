@@ -19,54 +19,76 @@ using vel::names::isPlainName;
 using vel::names::nameKey;
 
 TEST(NameCheck, Table) {
+    using vel::names::NameFault;
+    const NameFault ok = NameFault::None, bad = NameFault::NotPlain, tooLong = NameFault::TooLong;
+    const std::string folder = "C:\\d\\";  // 5 units
+    auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
     struct Case {
         std::string name;
-        bool plain;
+        NameFault fault;
+        std::string in = "";  // the folder: the name alone unless given
     } cases[] = {
-        {"b.txt", true},
-        {"a b.c.d", true},
-        {"運.txt", true},  // DF 5C: the trail byte is no "\"
-        {"亅.txt", true},  // 81 7C: the trail byte is no "|"
-        {"中文", true},
-        {".profile", true},
-        {"CONSOLE.txt", true},
-        {"COM0", true},
-        {"LPT10", true},
-        {"aux_1", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"..\\a.txt", false},
-        {"sub\\a.txt", false},
-        {"運\\a", false},  // a real "\" after 運
-        {"sub/a.txt", false},
-        {"a.txt:s", false},
-        {"a*", false},
-        {"a?", false},
-        {"a\"b", false},
-        {"<a", false},
-        {"a>", false},
-        {"a|b", false},
-        {"a\tb", false},
-        {"a\r\nb", false},
-        {"a.", false},  // Windows would drop the dot
-        {"a ", false},
-        {"a.txt.", false},
-        {"CON", false},
-        {"con.txt", false},
-        {"Nul", false},
-        {"aux .txt", false},
-        {"PRN.tar.gz", false},
-        {"com1", false},
-        {"LPT9.log", false},
-        {"ab\xD6", false},  // a lead byte with nothing after it
+        {"b.txt", ok},
+        {"a b.c.d", ok},
+        {"運.txt", ok},  // DF 5C: the trail byte is no "\"
+        {"亅.txt", ok},  // 81 7C: the trail byte is no "|"
+        {"中文", ok},
+        {".profile", ok},
+        {"CONSOLE.txt", ok},
+        {"COM0", ok},
+        {"LPT10", ok},
+        {"aux_1", ok},
+        {"", bad},
+        {".", bad},
+        {"..", bad},
+        {"..\\a.txt", bad},
+        {"sub\\a.txt", bad},
+        {"運\\a", bad},  // a real "\" after 運
+        {"sub/a.txt", bad},
+        {"a.txt:s", bad},
+        {"a*", bad},
+        {"a?", bad},
+        {"a\"b", bad},
+        {"<a", bad},
+        {"a>", bad},
+        {"a|b", bad},
+        {"a\tb", bad},
+        {"a\r\nb", bad},
+        {"a.", bad},  // Windows would drop the dot
+        {"a ", bad},
+        {"a.txt.", bad},
+        {"CON", bad},
+        {"con.txt", bad},
+        {"Nul", bad},
+        {"aux .txt", bad},
+        {"PRN.tar.gz", bad},
+        {"com1", bad},
+        {"LPT9.log", bad},
+        {"ab\xD6", bad},  // a lead byte with nothing after it
         {"a\x81\x20"
          "b",
-         false},  // a lead byte before a byte no character ends in
-        {"a\x81\x7F", false},
-        {"a\xFF", false},
+         bad},  // a lead byte before a byte no character ends in
+        {"a\x81\x7F", bad},
+        {"a\xFF", bad},
+        // Length, as Windows counts it: UTF-16 units, one per character.
+        {repeat("a", 255), ok},
+        {repeat("a", 256), tooLong},
+        {repeat("中", 255), ok},  // 510 bytes, 255 units
+        {repeat("中", 256), tooLong},
+        {repeat("x", 260) + ".txt", tooLong},  // 264: counted as to be renamed, then failed
+        {repeat("a", 254), ok, folder},        // a path of 259 units
+        {repeat("a", 255), tooLong, folder},
+        {repeat("a", 120), tooLong, folder + repeat("目录", 70) + "\\"},
+        {repeat("a", 300) + "*", bad},  // the characters first
     };
-    for (const Case& c : cases) EXPECT_EQ(isPlainName(c.name), c.plain) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(vel::names::checkName(c.in, c.name), c.fault) << c.in << c.name;
+        EXPECT_EQ(isPlainName(c.name), c.fault != bad) << c.name;
+    }
 }
 
 TEST(NameKey, FoldsWhatWindowsFolds) {
@@ -158,8 +180,8 @@ TEST(RenameReason, EachSystemCodeReadsAsItsReason) {
         {5, RenameOutcome::Denied, "拒绝访问"},
         {32, RenameOutcome::InUse, "文件正在使用"},  // ERROR_SHARING_VIOLATION
         {33, RenameOutcome::InUse, "文件正在使用"},  // ERROR_LOCK_VIOLATION
-        {206, RenameOutcome::TooLong, "路径太长"},   // ERROR_FILENAME_EXCED_RANGE
-        {111, RenameOutcome::TooLong, "路径太长"},   // ERROR_BUFFER_OVERFLOW
+        {206, RenameOutcome::TooLong, "名称过长"},   // ERROR_FILENAME_EXCED_RANGE
+        {111, RenameOutcome::TooLong, "名称过长"},   // ERROR_BUFFER_OVERFLOW
         {2, RenameOutcome::Gone, "找不到文件"},
         {3, RenameOutcome::Gone, "找不到文件"},
         {1234, RenameOutcome::Failed, "错误 1234"},
