@@ -1,6 +1,6 @@
 // 替换字符: replace every occurrence of 编辑框1's text by 编辑框2's.
-#include "rename/rules.h"
 #include "text/gbk.h"
+#include "rename/rules.h"
 
 namespace vel::rename {
 
