@@ -15,6 +15,7 @@
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
 #include "text/gbk.h"
+#include "text/names.h"
 #include "ui/window_defs.h"
 
 namespace {
@@ -207,15 +208,26 @@ TEST(RenameWine, ChangesOfCaseAloneHappenOnDisk) {
 
 // Regression: the temporary name put "~vel1~" in front of the name, which
 // made it longer than a name may be, so the case of a long name could never
-// change, and the reason given was 已存在.
+// change, and the reason given was 已存在. The name is as long as the path
+// allows: one character more and the path is longer than the runtime passes
+// to Windows, which the name check refuses (Wine itself would take it).
 TEST(RenameWine, ALongNameChangesCase) {
     Scratch s;
-    const std::string name = "a" + std::string(246, 'x') + ".txt";
+    const size_t room = vel::names::kMaxPathUnits - s.folder().size();  // the folder is ASCII
+    const std::string name = "a" + std::string(room - 5, 'x') + ".txt", longer = "aA" + name.substr(1);
+    ASSERT_GT(name.size(), 160u) << "long enough for the temporary name to be cut";
     s.file(s.folder() + name);
-    ASSERT_EQ(s.names(), Names{name}) << "a name of 251 bytes can be made";
+    ASSERT_EQ(s.names(), Names{name});
     s.run([&s](Runtime& r) {
         applyToEveryRow(r, s.folder(), "a", "A");
         EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个");
+    });
+    EXPECT_EQ(s.names(), Names{"A" + name.substr(1)});
+
+    s.run([&](Runtime& r) {
+        applyToEveryRow(r, s.folder(), "A", "aA");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2],
+                  "改名: 成功 0 个, 未改名 1 个(名称过长 1): A" + name.substr(1) + " → " + longer + " 名称过长");
     });
     EXPECT_EQ(s.names(), Names{"A" + name.substr(1)});
 }
