@@ -75,6 +75,8 @@ size_t utf16Units(const std::string& text) {
 
 NameFault checkName(const std::string& folder, const std::string& name) {
     if (!isPlainName(name)) return NameFault::NotPlain;
+    // A byte is never less than a unit: most names need no count at all.
+    if (name.size() <= kMaxNameUnits && folder.size() + name.size() <= kMaxPathUnits) return NameFault::None;
     size_t units = utf16Units(name);
     if (units > kMaxNameUnits || utf16Units(folder) + units > kMaxPathUnits) return NameFault::TooLong;
     return NameFault::None;
