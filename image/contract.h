@@ -125,6 +125,19 @@ enum CoreCommand : uint32_t {
     // nothing the user does can start another command.
     kCmdPumpMessages = 20,
     kCmdStoredName = 21,  // (path) -> text: the entry's name as the disk keeps it, "" none
+    // A file kept open for writing at its end, for a journal that grows as a
+    // run goes: (path, fresh logical) -> int, a number for the open file, 0 on
+    // failure. The file is created when missing; fresh empties it first.
+    kCmdOpenFile = 22,
+    kCmdAppendFile = 23,  // (file int, byte array) -> logical: every byte written at the end, in one write
+    // (file int) -> logical: what was written is on the disk, not only in the
+    // system's cache, so that a power cut cannot take it back.
+    kCmdFlushFile = 24,
+    kCmdCloseFile = 25,  // (file int) -> none
+    // (path, limit int) -> byte array (empty when unreadable), or logical
+    // false, nothing read, when the file holds more than `limit` bytes: a
+    // file of any size is refused without taking the address space.
+    kCmdReadFileUpTo = 26,
 };
 
 // Message box flags and answers, as Windows numbers them.

@@ -126,6 +126,9 @@ bool fileExists(const std::string& path);
 bool renameFile(const std::string& from, const std::string& to);
 bool deleteFile(const std::string& path);
 std::string readFile(const std::string& path);
+// The whole file into `data` ("" when unreadable); false, and nothing read,
+// when it holds more than `limit` bytes.
+bool readFileUpTo(const std::string& path, size_t limit, std::string& data);
 bool writeFile(const std::string& path, const std::string& data);
 bool replaceFile(const std::string& from, const std::string& to);
 double fileTime(const std::string& path);
@@ -165,6 +168,25 @@ bool playMp3(const std::string& path);
 // itself. Returns false when the function could not be bound at load.
 bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result = nullptr);
 
+// A file kept open for writing at its end, closed with the object. A run's
+// journal grows through one: a write per batch, no open per write.
+class AppendFile {
+public:
+    AppendFile() = default;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile() { close(); }
+    // Created when missing; `fresh` empties it first.
+    bool open(const std::string& path, bool fresh);
+    bool append(const std::string& data) const;  // in one write
+    bool flush() const;                          // to the disk itself
+    void close();
+    bool isOpen() const { return id_ != 0; }
+
+private:
+    int32_t id_ = 0;  // the runtime's number for the file, 0 when none is open
+};
+
 // Folder enumeration: one search at a time per object. The runtime hands
 // the entries over a block at a time; a name returned stays valid until the
 // next call.
@@ -186,10 +208,10 @@ private:
     bool fetch(const Value& pattern, uint32_t filter);
     void releaseBlock();
 
-    int32_t state_ = 0;          // the runtime's search, 0 when none is open
-    void* block_ = nullptr;      // the runtime's byte array being read
-    size_t at_ = 0;              // where in it the next entry starts
-    std::string name_;           // the name returned last
+    int32_t state_ = 0;      // the runtime's search, 0 when none is open
+    void* block_ = nullptr;  // the runtime's byte array being read
+    size_t at_ = 0;          // where in it the next entry starts
+    std::string name_;       // the name returned last
 };
 }  // namespace rt
 

@@ -32,6 +32,52 @@ bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* arg
             return true;
         case kCmdGetAttributes: result = integer(files.attributes(path)); return true;
         case kCmdStoredName: result = newText(files.storedName(path), allocate); return true;
+        case kCmdReadFileUpTo: {
+            std::string data;
+            int32_t limit = asInt(arg(argc, args, 1));
+            ReadResult read = files.readUpTo(path, limit < 0 ? 0 : static_cast<size_t>(limit), data);
+            if (read == ReadResult::TooLarge) {
+                result = logical(false);
+                return true;
+            }
+            if (read == ReadResult::Failed) data.clear();
+            result = newBytes(data.data(), data.size(), allocate);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool OpenFiles::command(Files& files, uint32_t command, uint32_t argc, const Value* args, Value& result) {
+    auto find = [&]() -> OpenFile* {
+        auto it = open_.find(asInt(arg(argc, args, 0)));
+        return it == open_.end() ? nullptr : it->second.get();
+    };
+    switch (command) {
+        case kCmdOpenFile: {
+            std::unique_ptr<OpenFile> file = files.open(textArg(argc, args, 0), asBool(arg(argc, args, 1)));
+            if (!file) {
+                result = integer(0);
+                return true;
+            }
+            open_[next_] = std::move(file);
+            result = integer(next_++);
+            return true;
+        }
+        case kCmdAppendFile: {
+            OpenFile* file = find();
+            result = logical(file && file->append(byteArrayData(arg(argc, args, 1))));
+            return true;
+        }
+        case kCmdFlushFile: {
+            OpenFile* file = find();
+            result = logical(file && file->flush());
+            return true;
+        }
+        case kCmdCloseFile:
+            open_.erase(asInt(arg(argc, args, 0)));
+            result = Value{};
+            return true;
         default: return false;
     }
 }

@@ -80,6 +80,7 @@ struct Runtime::Impl {
     bool cleanedUp = false;
     bool running = false;
     FileSearches searches;
+    OpenFiles openFiles;
     std::string refusal;
     int32_t badReleaseBase = memory::badReleases();
     int32_t fileDialogs = 0;

@@ -159,6 +159,7 @@ int32_t Runtime::run(const ProgramImage& image, const std::function<void(Runtime
     I.cleanup = nullptr;
     I.cleanedUp = false;
     I.searches.clear();
+    I.openFiles.clear();
     I.running = true;
     *image.slots = Impl::slotTable();
 

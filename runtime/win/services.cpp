@@ -23,6 +23,7 @@ using Cleanup = void(VEL_CALL*)();
 Cleanup g_cleanup = nullptr;
 
 FileSearches g_searches;
+OpenFiles g_openFiles;
 std::wstring g_errorDetail;  // what the next raised error concerns
 
 bool isControl(const Value& v) { return v.type != kOmitted && v.type < 0x80000000u; }
@@ -72,6 +73,7 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
 
 Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
     if (Value result; fileCommand(files(), command, argc, args, allocate, result)) return result;
+    if (Value result; g_openFiles.command(files(), command, argc, args, result)) return result;
     Value a = arg(argc, args, 0), b = arg(argc, args, 1), c = arg(argc, args, 2);
     switch (command) {
         case kCmdMessageBox: {
