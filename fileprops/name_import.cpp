@@ -49,8 +49,12 @@ void fillList() {
         w.setProperty("时钟1", kPropText, kCloseDelayMs);
         return;
     }
-    // An unreadable file reads as the empty text: no lines.
-    std::vector<std::string> lines = splitLines(rt::readFile(w.textProperty(kDialog, kPropValue)));
+    // An unreadable file reads as the empty text: no lines; so does one too
+    // large to read, after saying so.
+    std::string text;
+    if (!rt::readFileUpTo(w.textProperty(kDialog, kPropValue), kMostListBytes, text))
+        rt::refuse("文件超过 16 MB, 不能导入.");
+    std::vector<std::string> lines = splitLines(text);
     TextList& kept = importedLines();
     kept.clear();
     ReportList shown(w.ctl(kList));

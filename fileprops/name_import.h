@@ -7,6 +7,10 @@
 
 namespace vel::nameimport {
 
+// The most a name list may hold to be read: some hundred thousand names, far
+// beyond any folder's, and a list the import window can still show.
+constexpr size_t kMostListBytes = 16u << 20;
+
 // The lines of a name list: split at every CR LF, empty lines kept; the empty
 // remainder after a final CR LF is no line, so the empty text has none. A
 // bare LF or CR is part of its line.
