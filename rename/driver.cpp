@@ -2,10 +2,11 @@
 #include <vector>
 
 #include "image/program.h"
+#include "rename/journal.h"
 #include "rename/progress.h"
-#include "rename/tally.h"
 #include "rename/rename.h"
 #include "rename/rules.h"
+#include "rename/tally.h"
 
 namespace vel::rename {
 
@@ -143,6 +144,14 @@ void apply(const RunContext& context) {
     if (rows.empty() || !type || !type->read) return;
 
     Run run(*type, main, context.folder);
+    // Every rename is in the journal before it is tried: a run killed
+    // halfway can still be undone.
+    record::RunJournal journal;
+    if (!journal.begin(context.folder)) {
+        run.status.setText(kInfoPart, "改名: 更名记录无法写入, 没有改名");
+        rt::refuse("更名记录无法写入, 没有改名.");
+        return;
+    }
     RenameRecord done{context.folder, {}};
     names::NameSet given;  // keys this run gave and that still stand
     RunTally tally;
@@ -153,7 +162,9 @@ void apply(const RunContext& context) {
             progress.step(static_cast<int32_t>(i + 1));
             continue;
         }
-        RenameOutcome outcome = renameEntry(context.folder, r.oldName, r.newName);
+        RenameOutcome outcome = journal.intend({{r.oldName, r.newName}})
+                                    ? renameEntry(context.folder, r.oldName, r.newName)
+                                    : RenameOutcome::Failed;
         if (outcome == RenameOutcome::Renamed) {
             given.erase(names::keyHash(r.oldName));
             given.insert(names::keyHash(r.newName));
@@ -167,7 +178,7 @@ void apply(const RunContext& context) {
     }
     relistAndReselect(context, run.list, rows);
     // A run that renamed nothing leaves the record of the one before it.
-    bool kept = done.pairs.empty() || context.keepRecord(done);
+    bool kept = journal.finish(done);
     run.status.setText(kInfoPart, applySummary(tally, kept));
 }
 

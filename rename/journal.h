@@ -1,31 +1,66 @@
 // The record of a run kept as the run goes, so that a run killed halfway
 // (a crash, a power cut, the task manager) can still be undone: every rename
 // is in the journal before it is tried. Apply and undo both keep one.
+//
+// The journal (更名记录.journal beside the record) is itself a record: the
+// folder line, then a line for each rename announced, in order. While it is
+// there it stands for the last run, whatever the record holds; undoing it
+// last line first gives back every rename that happened, and an announced
+// rename that never happened finds its name still in place and renames
+// nothing. The record keeps its finished form: the renames that happened.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "image/facade.h"
 #include "rename/rename_entry.h"
 
 namespace vel::record {
 
 using Hop = std::pair<std::string, std::string>;  // (from, to), bare names
 
+std::string journalPath();  // run folder + "\更名记录.journal"
+
 class RunJournal {
 public:
-    // Starts the journal of a run in `folder` (ends in "\"). False when it
+    // Starts the journal of an apply in `folder` (ends in "\"). False when it
     // cannot be written: the run must then not rename anything.
     bool begin(const std::string& folder);
+    // Starts the journal of an undo of `undone`: it holds the record's pairs
+    // from the start, so that a run killed halfway leaves them all to undo.
+    bool beginUndo(const RenameRecord& undone);
     // Written before any of `hops` is tried, in the order they will be tried;
-    // temporary names included. A hop announced and never made is harmless:
-    // undoing it finds its source still in place and renames nothing.
+    // temporary names included; one write, no flush. False when it could not
+    // be written: try none of them.
     bool intend(const std::vector<Hop>& hops);
-    // The run is over: `made` holds the hops that happened, in order. The
-    // record takes its finished form and the journal goes. False when the
-    // record could not be written.
+    // The apply is over: `made` holds the hops that happened, in order. It
+    // becomes the record, on the disk itself, and the journal goes; when
+    // nothing happened, the record before stays. False when this run cannot
+    // be undone. A journal the record could not replace stays, and undo reads
+    // it as the record.
     bool finish(const RenameRecord& made);
+    // The undo is over: `kept` holds the pairs still to undo, in record order;
+    // they become the record, or no record is left when there are none.
+    // False when the record could not be brought up to date; the journal then
+    // stays, and the next undo works from it.
+    bool finishUndo(const RenameRecord& kept);
+
+private:
+    rt::AppendFile file_;
 };
+
+// A journal that a run left behind (killed before it finished) becomes the
+// record, its time kept; one that announced no rename is dropped. Runs before
+// every apply and undo.
+void recoverJournal();
+
+// True when `bytes` are the record this start of the program last wrote.
+bool writtenThisStart(const std::string& bytes);
+void forgetWritten();
+
+// Clears the read-only bit, so that the file can be replaced or deleted.
+void makeWritable(const std::string& path);
 
 }  // namespace vel::record

@@ -1,6 +1,7 @@
 // The rename record beside the program, and undo.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "rename/rename_entry.h"
@@ -8,6 +9,11 @@
 namespace vel::record {
 
 using Record = RenameRecord;
+
+// The most a record (or a run's journal) may hold to be read: far beyond the
+// record of any real folder, and little enough that a 32-bit process reads
+// it whatever else it holds.
+constexpr size_t kMostRecordBytes = 64u << 20;
 
 std::string recordPath();  // run folder + "\更名记录.dat"
 
@@ -19,17 +25,18 @@ std::string format(const Record& r);
 
 // Reads what format wrote. Drops every pair undo must never act on: a line
 // with no "=" or more than one, a name that fails the name check; and every
-// pair when the folder line does not end in "\".
+// pair when the folder line does not end in "\" or holds a control character
+// (a NUL would cut the path where it reaches the system: the folder is then
+// left empty too).
 Record parse(const std::string& bytes);
 
-// Replaces the record with `r`. When it cannot be written, the record before
-// it is deleted too, so that it can never pass for this run's; returns false.
-bool write(const Record& r);
-// Renames the record's pairs back, last first, so that chains and swaps made
-// by one apply come back whole; asks first when this run of the program did
-// not write the record.
+// Renames the record's pairs back, last first, so that chains, swaps and
+// renames through temporary names come back whole. Asks first when this start
+// of the program did not write the record, or when its folder is not the one
+// shown. The pairs it could not rename back stay in the record for another
+// undo.
 void undo();
-// Forgets what this run of the program wrote (a new program start).
+// Forgets what this start of the program wrote (a new program start).
 void reset();
 
 }  // namespace vel::record

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "text/names.h"
 #include "rename/rename_entry.h"
 #include "rename/rules.h"
+#include "text/names.h"
 
 namespace vel::rename {
 
@@ -34,8 +34,6 @@ struct RunContext {
     // The keys of every entry of the folder, listed or not.
     std::function<const names::NameSet&()> folderNames;
     std::function<void()> relist;  // list the folder again
-    // Keeps the record of an apply; false when it could not be written.
-    std::function<bool(const RenameRecord&)> keepRecord;
 };
 
 // Shows every new name in 新名称 and what an apply would do; renames nothing

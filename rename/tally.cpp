@@ -62,8 +62,12 @@ std::string applySummary(const RunTally& tally, bool recordKept) {
     return s;
 }
 
-std::string undoSummary(const RunTally& tally) {
-    return "撤消: 恢复 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" + details(tally, "未恢复");
+std::string undoSummary(const RunTally& tally, int32_t kept, bool recordKept) {
+    std::string s =
+        "撤消: 恢复 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" + details(tally, "未恢复");
+    if (kept) s += "; 更名记录中保留 " + std::to_string(kept) + " 个, 可再次撤消";
+    if (!recordKept) s += "; 更名记录无法更新";
+    return s;
 }
 
 bool RenameSimulation::exists(uint64_t key) const {

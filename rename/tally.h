@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "text/names.h"
 #include "rename/rename_entry.h"
+#include "text/names.h"
 
 namespace vel {
 
@@ -31,7 +31,9 @@ const char* reasonText(RenameOutcome outcome);
 std::string previewSummary(const RunTally& tally);
 // `recordKept` false: the record of the run could not be written.
 std::string applySummary(const RunTally& tally, bool recordKept);
-std::string undoSummary(const RunTally& tally);
+// `kept` pairs stay in the record for another undo; `recordKept` false: the
+// record could not be brought up to date.
+std::string undoSummary(const RunTally& tally, int32_t kept, bool recordKept);
 
 // Plays an apply through on the keys of the folder's entries: the rows in
 // ascending order, one rename after another, each taking a name only when no

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "filelist/filelist.h"
-#include "rename/attributes.h"
 #include "fileprops/mp3_play.h"
 #include "fileprops/name_import.h"
-#include "rename/record.h"
 #include "image/program.h"
 #include "mail/feedback.h"
+#include "rename/attributes.h"
+#include "rename/record.h"
 #include "rename/rename.h"
 #include "rename/sequence_page.h"
 #include "ui/handlers.h"
@@ -59,7 +59,7 @@ rename::RunContext runContext() {
         {"单选框5", rename::readInsertDelete, false},                 // 插入/删除
         {"单选框14", rename::readMp3, false},                         // mp3更名
     };
-    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist, record::write};
+    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.

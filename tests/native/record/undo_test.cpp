@@ -30,7 +30,8 @@ TEST(Undo, AfterRestartAsksWithTheRecordTime) {
         r.answerNext(vel::kIdNo);
         r.click(0, "按钮6");
         ASSERT_EQ(r.shown().size(), 1u);
-        EXPECT_EQ(r.shown()[0].text, "确定要撤消2006-05-04 09:03:05所做的更名吗?");
+        EXPECT_EQ(r.shown()[0].text,
+                  "确定要撤消2006-05-04 09:03:05所做的更名吗?\r\n文件夹: C:\\d\\\r\n将撤消 1 个更名.");
         EXPECT_EQ(r.shown()[0].flags, vel::kMbYesNo | vel::kMbIconQuestion);
     });
     EXPECT_EQ(f.names(), (Names{"b.txt"}));

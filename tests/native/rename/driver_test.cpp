@@ -122,26 +122,24 @@ TEST(Driver, AnotherChangeTypeChosenRunsNoReplace) {
     EXPECT_EQ(f.record(), "<no record>");
 }
 
-TEST(Driver, ARecordThatCannotBeWrittenIsSaidAndNeverUndone) {
-    // Regression: a read-only record stayed as it was, so undo replayed the
-    // run before this one, and the apply said nothing.
+TEST(Driver, AnApplyThatCannotKeepItsJournalRenamesNothing) {
+    // A folder where the journal would go: it can be neither written nor
+    // taken for a record.
     ProgramFixture f;
     f.files.addFile("C:\\d\\a.txt");
-    f.files.addFile("C:\\d\\b.txt");
-    f.files.write(kRecordPath, kFolder + "\r\nb.txt=c.txt\r\n");
-    f.files.setAttributes(kRecordPath, 0x1);  // read-only
+    f.files.addFolder(kRunFolder + "\\更名记录.journal");
+    f.files.write(kRecordPath, kFolder + "\r\nb.txt=a.txt\r\n");
     f.run([](Runtime& r) {
         prepare(r, {0}, "a", "x");
         r.answerNext(vel::kIdYes);
         r.click(0, "按钮4");
-        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个; 更名记录无法写入, 本次改名不能撤消");
-        r.click(0, "按钮6");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 更名记录无法写入, 没有改名");
         ASSERT_EQ(r.shown().size(), 2u);
-        EXPECT_EQ(r.shown()[1].text, "没有可供恢复的操作.");
+        EXPECT_EQ(r.shown()[1].text, "更名记录无法写入, 没有改名.");
+        EXPECT_EQ(r.shown()[1].flags, vel::kMbOk | vel::kMbIconError);
     });
-    EXPECT_EQ(f.names(), (Names{"x.txt", "b.txt"}));
-    EXPECT_EQ(f.record(), "<no record>");
-    EXPECT_EQ(f.files.list(kRunFolder), Names{});
+    EXPECT_EQ(f.names(), (Names{"a.txt"}));
+    EXPECT_EQ(f.record(), kFolder + "\r\nb.txt=a.txt\r\n");
 }
 
 TEST(Driver, ARunThatRenamesNothingKeepsTheRecordBeforeIt) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "text/names.h"
 #include "rename/tally.h"
+#include "text/names.h"
 
 namespace {
 
@@ -196,7 +196,11 @@ TEST(RunTally, SummaryTexts) {
     RunTally undo;
     undo.add(RenameOutcome::Renamed, "b", "a");
     undo.add(RenameOutcome::Gone, "c", "d");
-    EXPECT_EQ(vel::undoSummary(undo), "撤消: 恢复 1 个, 未恢复 1 个(原文件不存在 1): c → d 原文件不存在");
+    EXPECT_EQ(vel::undoSummary(undo, 0, true), "撤消: 恢复 1 个, 未恢复 1 个(原文件不存在 1): c → d 原文件不存在");
+    undo.add(RenameOutcome::Failed, "e", "f");
+    EXPECT_EQ(vel::undoSummary(undo, 1, false),
+              "撤消: 恢复 1 个, 未恢复 2 个(原文件不存在 1, 改名失败 1): c → d 原文件不存在"
+              "; 更名记录中保留 1 个, 可再次撤消; 更名记录无法更新");
 }
 
 }  // namespace
