@@ -3,18 +3,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "fileprops/name_list.h"
 
 namespace vel::nameimport {
-
-// The most a name list may hold to be read: some hundred thousand names, far
-// beyond any folder's, and a list the import window can still show.
-constexpr size_t kMostListBytes = 16u << 20;
-
-// The lines of a name list: split at every CR LF, empty lines kept; the empty
-// remainder after a final CR LF is no line, so the empty text has none. A
-// bare LF or CR is part of its line.
-std::vector<std::string> splitLines(const std::string& text);
 
 // "列表中新文件名数目：" and the number of lines, empty ones included.
 std::string countLabel(size_t lines);
