@@ -140,6 +140,33 @@ TEST(Import, UnreadableFileCountsAsEmpty) {
     });
 }
 
+// A list too large to read is refused with a message, not read: it counts as
+// empty. One of the largest size accepted is read whole.
+TEST(Import, AListOverTheLimitIsRefusedAndReadsAsEmpty) {
+    const size_t limit = vel::nameimport::kMostListBytes;
+    struct Case {
+        size_t size;
+        const char* label;
+        bool refused;
+    } cases[] = {{limit, "列表中新文件名数目：1", false}, {limit + 1, "列表中新文件名数目：0", true}};
+    for (const Case& c : cases) {
+        ImportFixture f;
+        f.files.addFile(kNameList, std::string(c.size, 'x'));
+        f.run([&c](Runtime& r) {
+            r.onModal(kImport, [&c](Runtime& r) {
+                EXPECT_EQ(r.control(kImport, "标签1").text, c.label) << c.size;
+                r.click(kImport, "按钮2");
+            });
+            openImport(r, kNameList);
+            ASSERT_EQ(r.shown().size(), c.refused ? 1u : 0u) << c.size;
+            if (c.refused) {
+                EXPECT_EQ(r.shown()[0].text, "文件超过 16 MB, 不能导入.");
+                EXPECT_EQ(r.shown()[0].flags, vel::kMbOk | vel::kMbIconError);
+            }
+        });
+    }
+}
+
 // "取消" after a successful read closes without touching the file list.
 TEST(Import, CancelButtonWritesNothing) {
     ImportFixture f;
