@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 
 #include "harness.h"
 
@@ -57,7 +58,10 @@ protected:
         ASSERT_TRUE(CopyFileW(exe.c_str(), (programFolder_.path() + L"\\vellorin.exe").c_str(), FALSE));
         ASSERT_TRUE(CopyFileW(core.c_str(), (programFolder_.path() + L"\\corelib.lbr").c_str(), FALSE));
 
-        fixture_ = L"C:\\vel-e2e\\" + fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/".
+        std::wstring name = fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::replace(name.begin(), name.end(), L'/', L'-');
+        fixture_ = L"C:\\vel-e2e\\" + name;
         removeTree(fixture_);
         ASSERT_TRUE(makeFolders(fixture_));
         for (const Entry& e : entries()) {
@@ -65,6 +69,11 @@ protected:
             ASSERT_TRUE(e.content == "/" ? makeFolders(path) : writeFile(path, e.content));
         }
 
+        ASSERT_NO_FATAL_FAILURE(start());
+    }
+
+    // Starts the copied program and finds its main window's controls.
+    void start() {
         program_ = std::make_unique<Program>(programFolder_.path() + L"\\vellorin.exe", programFolder_.path());
         ASSERT_TRUE(program_->running()) << "CreateProcess error " << program_->startError();
         main_ = program_->waitWindow(kTitle, 30000);
@@ -890,6 +899,206 @@ TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
     clickLater(button(L"撤消更名"));
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
         << testing::PrintToString(folderNames(fixture_));
+}
+
+// ---- the record of a run, whatever happens to the run ---------------------------------
+
+const wchar_t kJournalName[] = L"更名记录.journal";
+
+// Every file of a folder with its bytes.
+using Contents = std::map<std::wstring, std::string>;
+Contents contentsOf(const std::wstring& folder) {
+    Contents out;
+    for (const std::wstring& name : folderNames(folder)) out[name] = readFile(folder + L"\\" + name);
+    return out;
+}
+
+// How many files a run's progress text ("正在改名 1500/3000") says are
+// through; -1 when the text is not that run's progress.
+int progressDone(const std::wstring& text, const std::wstring& label) {
+    if (text.rfind(label, 0) != 0) return -1;
+    return std::wcstol(text.c_str() + label.size(), nullptr, 10);
+}
+
+class RecordTest : public VellorinTest {
+protected:
+    std::wstring journal() const { return programFolder_.path() + L"\\" + kJournalName; }
+
+    // Replaces `find` by `with` in the selected rows' names, answering Yes.
+    void applyReplace(const wchar_t* find, const wchar_t* with) {
+        HWND label = labelled(L"替换为");
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), find));
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), with));
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        ASSERT_TRUE(answer(box, IDYES));
+    }
+
+    // Clicks 撤消更名 and answers its question; returns the question's text.
+    std::wstring undoAnswering(int button) {
+        clickLater(this->button(L"撤消更名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        if (!box.box) return L"<no question>";
+        answer(box, button);
+        program_->waitWindowGone(box.box);
+        return box.text;
+    }
+};
+
+// A run of a few thousand files with distinct contents, killed (the task
+// manager, a crash) while it renames.
+class KilledRunTest : public RecordTest {
+protected:
+    static constexpr int kFiles = 3000;
+    std::vector<Entry> entries() const override {
+        std::vector<Entry> files;
+        for (int i = 0; i < kFiles; ++i)
+            files.push_back({L"f" + std::to_wstring(10000 + i) + L".txt", "file " + std::to_string(i) + "\r\n"});
+        return files;
+    }
+
+    // Waits until the run labelled `label` says `done` files are through, and
+    // kills the program there.
+    void killAt(const std::wstring& label, int done) {
+        std::wstring progress;
+        bool reached = waitFor(
+            [&] {
+                progress = part(2);
+                return progressDone(progress, label) >= done;
+            },
+            120000);
+        program_->kill();
+        ASSERT_TRUE(reached) << testing::PrintToString(progress);
+        ASSERT_FALSE(program_->running());
+    }
+
+    int renamedCount() const {
+        std::vector<std::wstring> names = folderNames(fixture_);
+        return static_cast<int>(std::count_if(names.begin(), names.end(), [](const std::wstring& n) {
+            return n.size() > 4 && n.substr(n.size() - 4) == L".dat";
+        }));
+    }
+
+    // The next start of the program: 撤消更名 asks, naming the folder, since
+    // an earlier start left the record; answered Yes.
+    void restartAndUndo() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+        std::wstring question = undoAnswering(IDYES);
+        EXPECT_EQ(question.rfind(L"确定要撤消", 0), 0u) << testing::PrintToString(question);
+        EXPECT_NE(question.find(L"文件夹: " + fixture_ + L"\\\r\n"), std::wstring::npos)
+            << testing::PrintToString(question);
+        EXPECT_TRUE(waitFor([&] { return part(2).rfind(L"撤消: ", 0) == 0; }, 120000))
+            << testing::PrintToString(part(2));
+    }
+};
+
+class KilledApplyTest : public KilledRunTest, public ::testing::WithParamInterface<int> {};
+
+// Regression: the record was written only once the run was over, so a killed
+// run left nothing to undo, and undo offered the run before it.
+TEST_P(KilledApplyTest, RestartAndUndoGiveTheFolderBackByteForByte) {
+    const Contents before = contentsOf(fixture_);
+    ASSERT_TRUE(writeFile(record(), gbk(fixture_) + "\\\r\nolder.txt=f10000.txt\r\n")) << "an older run's record";
+    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+    ASSERT_TRUE(click(button(L"全选")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L".txt", L".dat"));
+    ASSERT_NO_FATAL_FAILURE(killAt(L"正在改名 ", GetParam()));
+    int renamed = renamedCount();
+    ASSERT_GT(renamed, 0);
+    ASSERT_LT(renamed, kFiles) << "killed before the run was over";
+
+    ASSERT_NO_FATAL_FAILURE(restartAndUndo());
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_FALSE(exists(record()));
+    EXPECT_FALSE(exists(journal()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeMoments, KilledApplyTest, ::testing::Values(300, 1500, 2600));
+
+TEST_F(KilledRunTest, AnUndoKilledHalfwayThenUndoneAgainGivesTheFolderBack) {
+    const Contents before = contentsOf(fixture_);
+    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+    ASSERT_TRUE(click(button(L"全选")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L".txt", L".dat"));
+    ASSERT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000)) << testing::PrintToString(part(2));
+
+    clickLater(button(L"撤消更名"));  // this start's record, its folder shown: no question
+    ASSERT_NO_FATAL_FAILURE(killAt(L"正在撤消 ", kFiles / 2));
+    int renamed = renamedCount();
+    ASSERT_GT(renamed, 0);
+    ASSERT_LT(renamed, kFiles) << "killed before the undo was over";
+
+    ASSERT_NO_FATAL_FAILURE(restartAndUndo());
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_FALSE(exists(record()));
+    EXPECT_FALSE(exists(journal()));
+}
+
+class RecordFileTest : public RecordTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"a.txt", "a"}, {L"b.txt", "b"}, {L"sub", "/"}, {L"sub\\c.txt", "c"}};
+    }
+};
+
+// Regression: the NUL cut the folder where the path reached the system, and
+// the search for a free temporary name for B.TXT went on for ever.
+TEST_F(RecordFileTest, ANulInTheFolderLineEndsTheUndoAndRenamesNothing) {
+    std::string folderLine = gbk(fixture_) + "\\";
+    folderLine += '\0';
+    folderLine += "sub\\\r\n";
+    ASSERT_TRUE(writeFile(record(), folderLine + "b.txt=B.TXT\r\nc.txt=a.txt\r\n"));
+    const Contents before = contentsOf(fixture_), beforeSub = contentsOf(fixture_ + L"\\sub");
+    ASSERT_NO_FATAL_FAILURE(openFixture(2));
+    std::wstring question = undoAnswering(IDYES);
+    EXPECT_EQ(question.rfind(L"确定要撤消", 0), 0u) << testing::PrintToString(question);
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"撤消: 恢复 0 个"; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_EQ(contentsOf(fixture_ + L"\\sub"), beforeSub);
+    EXPECT_FALSE(exists(record()));
+}
+
+// Regression: a read-only record was never replaced, so undo replayed the run
+// before; a read-only scratch record left over blocked every write.
+TEST_F(RecordFileTest, AReadOnlyRecordIsReplacedAndTheApplyUndone) {
+    std::wstring scratch = record() + L".tmp";
+    ASSERT_TRUE(writeFile(record(), gbk(fixture_) + "\\\r\nolder.txt=b.txt\r\n"));
+    ASSERT_TRUE(writeFile(scratch, "left over"));
+    ASSERT_TRUE(SetFileAttributesW(record().c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(scratch.c_str(), FILE_ATTRIBUTE_READONLY));
+    const Contents before = contentsOf(fixture_);
+
+    ASSERT_NO_FATAL_FAILURE(openFixture(2));
+    ASSERT_TRUE(list().select(list().rowOf(L"a.txt")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L"a", L"x"));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 1 个"; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(readFile(record()), gbk(fixture_) + "\\\r\na.txt=x.txt\r\n");
+
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"撤消: 恢复 1 个"; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_FALSE(exists(record()));
+}
+
+// Regression: an apply in one folder, then 撤消更名 with another folder shown,
+// renamed files out of sight without a word.
+TEST_F(RecordFileTest, UndoOfAnotherFoldersRecordAsksFirstNamingIt) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(2));
+    ASSERT_TRUE(list().select(list().rowOf(L"a.txt")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L"a", L"x"));
+    ASSERT_TRUE(waitFor([&] { return exists(fixture_ + L"\\x.txt"); }));
+
+    ASSERT_TRUE(selectTreePath(tree_, fixture_ + L"\\sub"));
+    ASSERT_TRUE(waitFor([&] { return list().count() == 1 && list().cell(0, 0) == L"c.txt"; }));
+    const std::wstring question =
+        L"确定要撤消另一个文件夹中的更名吗?\r\n文件夹: " + fixture_ + L"\\\r\n将撤消 1 个更名.";
+    EXPECT_EQ(undoAnswering(IDNO), question);
+    EXPECT_TRUE(exists(fixture_ + L"\\x.txt")) << "answered No";
+    EXPECT_EQ(undoAnswering(IDYES), question);
+    EXPECT_TRUE(waitFor([&] { return exists(fixture_ + L"\\a.txt"); }));
+    EXPECT_FALSE(exists(fixture_ + L"\\x.txt"));
 }
 
 }  // namespace
