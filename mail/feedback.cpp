@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "image/gbk.h"
 #include "image/program.h"
 
 namespace vel::mail {
@@ -21,33 +22,47 @@ const char kRecipient[] = "vellorin@vlmx.net";
 const char kStatus[] = "标签3";
 
 std::string g_lastFailure;
+// A send runs while the window keeps painting: a click that reaches the
+// handler meanwhile starts nothing.
+bool g_sending = false;
 
-std::string withoutSpaces(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (c != ' ') out += c;
-    return out;
+// Nothing but spaces: the ASCII one and the full-width one (A1 A1) that
+// Chinese input methods type, found by walking characters, so that the
+// trail byte of one character and the lead of the next never pass for one.
+bool blank(const std::string& s) {
+    for (size_t i = 0; i < s.size(); i += gbk::charLength(s, i)) {
+        bool wide = gbk::charLength(s, i) == 2 && s[i] == '\xA1' && s[i + 1] == '\xA1';
+        if (s[i] != ' ' && !wide) return false;
+    }
+    return true;
 }
+
+struct SendingFlag {
+    SendingFlag() { g_sending = true; }
+    ~SendingFlag() { g_sending = false; }
+};
 
 }  // namespace
 
 std::string bodyWithContact(const std::string& body, const std::string& contact) {
-    if (withoutSpaces(contact).empty()) return body;
+    if (blank(contact)) return body;
     return body + "\r\n\r\n发信人地址:" + contact;
 }
 
 void send() {
+    if (g_sending) return;
     Form w = form(kMailWindow);
     std::string body = w.text("编辑框2");
-    if (withoutSpaces(body).empty()) {
+    if (blank(body)) {
         rt::messageBox("正文内容不能为空", kMbOk);
         return;
     }
     std::string contact = w.text("编辑框3");
-    if (withoutSpaces(contact).empty() && !rt::ask("您不想留下联系地址吗?选择是继续发信,选择否返回输入联系方式"))
-        return;
-    // The runtime paints the label before it starts to connect: connect and
-    // send block this handler.
+    if (blank(contact) && !rt::ask("您不想留下联系地址吗?选择是继续发信,选择否返回输入联系方式")) return;
+    // Connect and send keep this handler until the mail is out or the
+    // runtime's time limit ends them; the runtime paints the windows (this
+    // label first) and refuses their input meanwhile.
+    SendingFlag sending;
     w.setText(kStatus, "正在发送...");
     std::string password(reinterpret_cast<const char*>(kPassword), sizeof kPassword);
     if (!rt::mailConnect(kServer, kPort, kUser, password)) {

@@ -1,6 +1,6 @@
-// The SMTP dialogue and the message. Every wait is the transport's and is
-// bounded there; this side bounds what it reads, so no server can keep the
-// click handler that sends a mail waiting for ever.
+// The SMTP dialogue and the message. Every wait is the transport's and ends
+// at the send's deadline; this side bounds what it reads, so no server can
+// keep a send going past its time, however slowly it answers.
 #include "runtime/smtp/smtp.h"
 
 #include <cstdio>
@@ -47,20 +47,40 @@ bool plainAddress(const std::string& a) {
     return true;
 }
 
+// The words of an EHLO reply's extension line, upper-cased; none for the
+// first line, which only names the server.
+std::vector<std::string> extensionWords(const std::string& line) {
+    std::vector<std::string> out;
+    std::string ext = upper(line.size() > 4 ? line.substr(4) : "");
+    for (size_t pos = 0; pos < ext.size();) {
+        size_t end = ext.find(' ', pos);
+        if (end == std::string::npos) end = ext.size();
+        if (end > pos) out.push_back(ext.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return out;
+}
+
+bool offersStartTls(const Reply& ehlo) {
+    for (size_t i = 1; i < ehlo.lines.size(); ++i) {
+        std::vector<std::string> words = extensionWords(ehlo.lines[i]);
+        if (!words.empty() && words[0] == "STARTTLS") return true;
+    }
+    return false;
+}
+
 // The authentication mechanisms an EHLO reply offers ("AUTH LOGIN PLAIN",
 // or the older "AUTH=LOGIN").
 std::vector<std::string> authMechanisms(const Reply& ehlo) {
     std::vector<std::string> out;
     for (size_t i = 1; i < ehlo.lines.size(); ++i) {
-        std::string ext = upper(ehlo.lines[i].size() > 4 ? ehlo.lines[i].substr(4) : "");
-        if (ext.compare(0, 4, "AUTH") != 0 || ext.size() < 5 || (ext[4] != ' ' && ext[4] != '=')) continue;
-        size_t pos = 5;
-        while (pos < ext.size()) {
-            size_t end = ext.find(' ', pos);
-            if (end == std::string::npos) end = ext.size();
-            if (end > pos) out.push_back(ext.substr(pos, end - pos));
-            pos = end + 1;
-        }
+        std::vector<std::string> words = extensionWords(ehlo.lines[i]);
+        if (words.empty()) continue;
+        if (words[0].compare(0, 5, "AUTH=") == 0 && words[0].size() > 5)
+            out.push_back(words[0].substr(5));
+        else if (words[0] != "AUTH")
+            continue;
+        out.insert(out.end(), words.begin() + 1, words.end());
     }
     return out;
 }
@@ -73,6 +93,7 @@ bool offers(const std::vector<std::string>& mechanisms, const char* name) {
 
 const char kGreeting[] = "等待服务器问候";
 const char kHello[] = "问候服务器(EHLO/HELO)";
+const char kStartTls[] = "建立加密连接(STARTTLS)";
 const char kAuth[] = "身份验证(AUTH)";
 const char kMailFrom[] = "指定发信人(MAIL FROM)";
 const char kRcptTo[] = "指定收信人(RCPT TO)";
@@ -121,6 +142,18 @@ public:
         return command(kHello, "HELO " + localName, 2);
     }
 
+    // STARTTLS when the server offers it, then EHLO again: what the server
+    // offered in clear no longer counts. A refusal or a failed handshake
+    // ends the send; nothing more goes out in clear.
+    bool secure(const std::string& localName, Reply& ehlo) {
+        if (!offersStartTls(ehlo)) return true;
+        if (!command(kStartTls, "STARTTLS", 2)) return false;
+        std::string error;
+        if (!t_.startTls(error)) return fail(kStartTls, error);
+        ehlo = Reply{};
+        return command(kHello, "EHLO " + localName, 2, ehlo);
+    }
+
     // A server that offers no authentication is asked nothing (a relay of
     // one's own); one that offers only mechanisms we lack is a failure.
     bool authenticate(const Account& a, const Reply& ehlo) {
@@ -161,6 +194,24 @@ private:
 
 }  // namespace
 
+Deadline::Deadline(Clock clock, uint32_t budgetMs)
+    : clock_(std::move(clock)), end_(clock_() + budgetMs), budgetMs_(budgetMs) {}
+
+uint32_t Deadline::left() const {
+    uint64_t now = clock_();
+    return now >= end_ ? 0 : static_cast<uint32_t>(end_ - now);
+}
+
+std::string Deadline::expired() const { return "超过发信时限(" + std::to_string((budgetMs_ + 999) / 1000) + "秒)"; }
+
+bool StreamTransport::startTls(std::string& error) {
+    if (!pending_.empty()) {
+        error = "服务器在同意加密之后又发来了未加密的内容";
+        return false;
+    }
+    return beginTls(error);
+}
+
 bool StreamTransport::readLine(std::string& line, std::string& error) {
     for (;;) {
         size_t lf = pending_.find('\n');
@@ -174,9 +225,14 @@ bool StreamTransport::readLine(std::string& line, std::string& error) {
             error = "服务器回应的一行过长";
             return false;
         }
+        uint32_t wait = deadline_.left();
+        if (wait == 0) {
+            error = deadline_.expired();
+            return false;
+        }
         char buffer[1024];
         size_t got = 0;
-        if (!receive(buffer, sizeof buffer, got, error)) return false;
+        if (!receive(buffer, sizeof buffer, wait, got, error)) return false;
         pending_.append(buffer, got);
     }
 }
@@ -300,8 +356,8 @@ std::string deliver(Transport& t, const std::string& localName, const Account& a
     if (!plainAddress(mail.from)) return std::string(kMailFrom) + "失败: 发信人地址无效";
     if (!plainAddress(mail.to)) return std::string(kRcptTo) + "失败: 收信人地址无效";
     Reply greeting, ehlo;
-    bool sent = d.expect(kGreeting, 2, greeting) && d.hello(localName, ehlo) && d.authenticate(account, ehlo) &&
-                d.command(kMailFrom, "MAIL FROM:<" + mail.from + ">", 2) &&
+    bool sent = d.expect(kGreeting, 2, greeting) && d.hello(localName, ehlo) && d.secure(localName, ehlo) &&
+                d.authenticate(account, ehlo) && d.command(kMailFrom, "MAIL FROM:<" + mail.from + ">", 2) &&
                 d.command(kRcptTo, "RCPT TO:<" + mail.to + ">", 2) && d.command(kData, "DATA", 3) &&
                 d.content(composeMessage(mail));
     if (!sent) return d.failure();

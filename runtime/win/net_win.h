@@ -1,4 +1,8 @@
-// netlib's outgoing mail service: kNetConnect and kNetSend over Winsock.
+// netlib's outgoing mail service: kNetConnect and kNetSend over Winsock, with
+// TLS through Schannel when the server offers STARTTLS. The connect's time
+// limit argument (60 seconds when omitted) bounds the whole send, connect and
+// send together; both keep the window painted and its input refused while
+// they wait.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +11,6 @@
 #include "image/contract.h"
 
 namespace vel::win {
-
-// The waits of the mail service: the connection, then each reply.
-constexpr uint32_t kMailConnectMs = 15000;
-constexpr uint32_t kMailReplyMs = 30000;
 
 // VELLORIN_SMTP ("host" or "host:port") sends every mail to that server
 // instead of the one the program names: for tests and for a relay of one's own.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -15,10 +16,10 @@ namespace vel::e2e {
 
 namespace {
 
-// Under Wine a call on another process (VirtualAllocEx, CreateRemoteThread,
-// a repaint) waits for that process without a time limit. Should one never
-// return, the watchdog names it and ends the test program, rather than the
-// whole run waiting for ctest's timeout.
+// Every call that waits for the program under test has a time limit of its
+// own. Should one still not return, the watchdog names it and ends the test
+// program (exit code 3: the run fails), rather than the whole run waiting for
+// ctest's timeout.
 constexpr DWORD kStuckMs = 120000;
 std::atomic<const char*> stepName{nullptr};
 std::atomic<DWORD> stepSince{0};
@@ -463,15 +464,110 @@ std::wstring probePath() {
     return path.substr(0, path.rfind(L'\\') + 1) + L"e2e_probe.dll";
 }
 
-// Runs `start(parameter)` on a new thread of `process`; its exit code, or 0.
-DWORD runRemote(HANDLE process, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
-    Step step("CreateRemoteThread");
-    HANDLE thread = CreateRemoteThread(process, nullptr, 0, start, parameter, 0, nullptr);
-    if (!thread) return 0;
-    DWORD code = 0;
-    if (WaitForSingleObject(thread, kWaitMs) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
-    return code;
+// The probe as this process loaded it: the hook procedure handed to the system.
+struct LocalProbe {
+    HMODULE module = nullptr;
+    HOOKPROC hook = nullptr;
+};
+
+const LocalProbe& localProbe() {
+    static const LocalProbe probe = [] {
+        LocalProbe p;
+        p.module = LoadLibraryW(probePath().c_str());
+        if (p.module)
+            p.hook = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(p.module, kProbeHook)));
+        return p;
+    }();
+    return probe;
+}
+
+constexpr size_t kBlockAlign = 16;
+constexpr size_t kBuffersStart = (sizeof(ProbeHeader) + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+
+}  // namespace
+
+// The probe in one program under test: the section this process shares with
+// it, and the blocks of that section lent out as buffers.
+class ProbeLink {
+public:
+    explicit ProbeLink(DWORD pid) {
+        process_ = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        wchar_t name[64];
+        probeSectionName(name, GetCurrentProcessId(), pid);
+        section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      static_cast<DWORD>(kProbeSectionSize), name);
+        if (section_) view_ = static_cast<char*>(MapViewOfFile(section_, FILE_MAP_WRITE, 0, 0, kProbeSectionSize));
+    }
+    ~ProbeLink() {
+        if (view_) UnmapViewOfFile(view_);
+        if (section_) CloseHandle(section_);
+        if (process_) CloseHandle(process_);
+    }
+    ProbeLink(const ProbeLink&) = delete;
+    ProbeLink& operator=(const ProbeLink&) = delete;
+
+    // The process ended (its id may come back for another one).
+    bool ended() const { return !process_ || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
+    ProbeHeader* header() const { return reinterpret_cast<ProbeHeader*>(view_); }
+    char* view() const { return view_; }
+    // Where the section lies in the program; 0 until the probe has mapped it.
+    uintptr_t base() const { return base_; }
+
+    // Hooks the probe on `window`'s thread, sends it the request and unhooks
+    // it; true when the probe answered.
+    bool call(HWND window, ProbeOp op) {
+        if (!view_ || !localProbe().hook) return false;
+        if (op != ProbeOp::map && !base_ && !call(window, ProbeOp::map)) return false;
+        Step step("probe");
+        static const UINT message = RegisterWindowMessageW(kProbeMessage);
+        ProbeHeader* h = header();
+        h->op = op;
+        h->serial = ++serial_;
+        h->done = 0;
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, localProbe().hook, localProbe().module,
+                                       GetWindowThreadProcessId(window, nullptr));
+        if (!hook) return false;
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, message, GetCurrentProcessId(), 0, SMTO_NORMAL, kWaitMs, &result);
+        UnhookWindowsHookEx(hook);
+        if (h->done != serial_) return false;
+        if (op == ProbeOp::map) base_ = h->base;
+        return true;
+    }
+
+    // A block of `size` bytes of the section; its offset, or 0 when full.
+    size_t lend(size_t size) {
+        size = (std::max<size_t>(size, 1) + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+        size_t at = kBuffersStart;
+        for (const auto& [offset, length] : lent_) {
+            if (offset - at >= size) break;
+            at = offset + length;
+        }
+        if (at + size > kProbeSectionSize) return 0;
+        lent_[at] = size;
+        return at;
+    }
+    void giveBack(size_t offset) { lent_.erase(offset); }
+
+private:
+    HANDLE process_ = nullptr, section_ = nullptr;
+    char* view_ = nullptr;
+    uintptr_t base_ = 0;
+    uint32_t serial_ = 0;
+    std::map<size_t, size_t> lent_;  // offset, size
+};
+
+namespace {
+
+// The probe link to the process that owns `window`, made on first use.
+std::shared_ptr<ProbeLink> probeOf(HWND window) {
+    static std::map<DWORD, std::shared_ptr<ProbeLink>> links;
+    for (auto it = links.begin(); it != links.end();) it = it->second->ended() ? links.erase(it) : std::next(it);
+    DWORD pid = processOf(window);
+    if (!pid) return nullptr;
+    std::shared_ptr<ProbeLink>& link = links[pid];
+    if (!link) link = std::make_shared<ProbeLink>(pid);
+    return link;
 }
 
 struct MenuEntry {
@@ -483,62 +579,23 @@ struct MenuEntry {
 // probe: Wine keeps menus per process.
 std::vector<MenuEntry> readMenu(HWND window) {
     std::vector<MenuEntry> entries;
-    std::wstring probe = probePath();
-    HMODULE local = LoadLibraryW(probe.c_str());
-    FARPROC readMenuHere = local ? GetProcAddress(local, kProbeReadMenu) : nullptr;
-    HANDLE process = OpenProcess(
-        PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
-        FALSE, processOf(window));
-    if (readMenuHere && process) {
-        RemoteMemory path(window, (probe.size() + 1) * sizeof(wchar_t));
-        path.write(0, probe.c_str(), (probe.size() + 1) * sizeof(wchar_t));
-        // kernel32 sits at the same address in every process.
-        auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-        DWORD remoteBase = runRemote(process, loadLibrary, reinterpret_cast<LPVOID>(path.at()));
-        if (remoteBase) {
-            auto offset =
-                reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(readMenuHere)) - reinterpret_cast<uintptr_t>(local);
-            auto readMenuThere = reinterpret_cast<LPTHREAD_START_ROUTINE>(remoteBase + offset);
-            auto query = std::make_unique<ProbeMenuQuery>();
-            query->window = window;
-            RemoteMemory memory(window, sizeof(ProbeMenuQuery));
-            memory.write(0, query.get(), sizeof(ProbeMenuQuery));
-            runRemote(process, readMenuThere, reinterpret_cast<LPVOID>(memory.at()));
-            if (memory.read(0, query.get(), sizeof(ProbeMenuQuery))) {
-                for (int i = 0; i < std::min(query->count, kProbeItemsMax); ++i) {
-                    std::wstring raw(query->items[i].path, wcsnlen(query->items[i].path, kProbePathMax)), path;
-                    size_t from = 0;
-                    for (size_t to; (to = raw.find(L'\n', from)) != std::wstring::npos; from = to + 1)
-                        path += menuLabel(raw.substr(from, to - from)) + L">";
-                    entries.push_back({query->items[i].id, path + menuLabel(raw.substr(from))});
-                }
-            }
-        }
+    std::shared_ptr<ProbeLink> link = probeOf(window);
+    if (!link || !link->call(window, ProbeOp::readMenu)) return entries;
+    const ProbeHeader* answer = link->header();
+    for (int i = 0; i < std::clamp(answer->count, 0, kProbeItemsMax); ++i) {
+        std::wstring raw(answer->items[i].path, wcsnlen(answer->items[i].path, kProbePathMax)), path;
+        size_t from = 0;
+        for (size_t to; (to = raw.find(L'\n', from)) != std::wstring::npos; from = to + 1)
+            path += menuLabel(raw.substr(from, to - from)) + L">";
+        entries.push_back({answer->items[i].id, path + menuLabel(raw.substr(from))});
     }
-    if (process) CloseHandle(process);
-    if (local) FreeLibrary(local);
-    return entries;
-}
-
-// The menu of a window, read once per window class and caption for the whole
-// test program: each read starts two threads in the program's process, and
-// under Wine such a start now and then never returns (see kStuckMs). A
-// program's menus keep their items and ids from run to run.
-const std::vector<MenuEntry>& menuOf(HWND window) {
-    static std::map<std::wstring, std::vector<MenuEntry>> known;
-    wchar_t cls[256] = L"", caption[256] = L"";
-    GetClassNameW(window, cls, 256);
-    GetWindowTextW(window, caption, 256);
-    std::vector<MenuEntry>& entries = known[std::wstring(cls) + L"\n" + caption];
-    if (entries.empty()) entries = readMenu(window);
     return entries;
 }
 
 }  // namespace
 
 bool chooseMenu(HWND window, const std::wstring& caption) {
-    for (const MenuEntry& entry : menuOf(window)) {
+    for (const MenuEntry& entry : readMenu(window)) {
         size_t last = entry.path.rfind(L'>');
         if (entry.path.substr(last == std::wstring::npos ? 0 : last + 1) == caption)
             return PostMessageW(window, WM_COMMAND, MAKEWPARAM(entry.id, 0), 0) != 0;
@@ -548,34 +605,34 @@ bool chooseMenu(HWND window, const std::wstring& caption) {
 
 std::vector<std::wstring> menuCaptions(HWND window) {
     std::vector<std::wstring> lines;
-    for (const MenuEntry& entry : menuOf(window)) lines.push_back(entry.path);
+    for (const MenuEntry& entry : readMenu(window)) lines.push_back(entry.path);
     return lines;
 }
 
-// ---- memory in another process ------------------------------------------------------------------
+// ---- memory the program under test sees ------------------------------------------------------------
 
-RemoteMemory::RemoteMemory(HWND owner, size_t size) {
-    Step step("VirtualAllocEx");
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processOf(owner));
-    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+RemoteMemory::RemoteMemory(HWND owner, size_t size) : link_(probeOf(owner)) {
+    if (!link_ || (!link_->base() && !link_->call(owner, ProbeOp::map))) return;
+    offset_ = link_->lend(size);
+    size_ = offset_ ? size : 0;
 }
 
 RemoteMemory::~RemoteMemory() {
-    Step step("VirtualFreeEx");
-    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
+    if (offset_) link_->giveBack(offset_);
 }
 
+LPARAM RemoteMemory::at(size_t offset) const { return static_cast<LPARAM>(link_->base() + offset_ + offset); }
+
 bool RemoteMemory::write(size_t offset, const void* data, size_t size) {
-    SIZE_T done = 0;
-    return address_ && WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) &&
-           done == size;
+    if (!ok() || offset > size_ || size > size_ - offset) return false;
+    std::memcpy(link_->view() + offset_ + offset, data, size);
+    return true;
 }
 
 bool RemoteMemory::read(size_t offset, void* data, size_t size) const {
-    SIZE_T done = 0;
-    return address_ && ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done) &&
-           done == size;
+    if (!ok() || offset > size_ || size > size_ - offset) return false;
+    std::memcpy(data, link_->view() + offset_ + offset, size);
+    return true;
 }
 
 // ---- list view -------------------------------------------------------------------------------------
@@ -760,9 +817,8 @@ bool screenshot(HWND window, const std::wstring& name) {
     std::wstring request = folder + L"\\screenshot.request", done = folder + L"\\screenshot.done";
     DeleteFileW(done.c_str());
     // Paint everything now, so the picture shows what the controls hold.
-    Step step("RedrawWindow");
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    send(window, WM_NULL, 0, 0);
+    std::shared_ptr<ProbeLink> link = probeOf(window);
+    if (!link || !link->call(window, ProbeOp::redraw)) return false;
     RECT r{};
     GetWindowRect(window, &r);
     std::string line = std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +

@@ -2,12 +2,14 @@
 // find its windows and controls, click, type, choose menu items and list
 // items, answer message boxes, and read what the controls show. Messages that
 // carry a pointer are not marshalled between processes, so their structures
-// are placed in the target process (RemoteMemory).
+// are placed in memory the target process sees (RemoteMemory); what only the
+// target's own thread can do, the probe hooked into it does (probe.h).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,14 +132,19 @@ HWND focusOf(HWND window);
 // Chooses the menu item of `window`'s menu bar whose caption (without "&",
 // a "(&X)" mnemonic or a shortcut after a tab) is `caption`, searching every menu;
 // posted, so it may open a modal window. False when there is no such item.
-// The menu is read inside the target process by the probe DLL (probe.cpp),
+// The menu is read inside the target process by the probe DLL (probe.h),
 // found through VEL_E2E_PROBE or beside the test program as e2e_probe.dll.
 bool chooseMenu(HWND window, const std::wstring& caption);
 // Every command item as "menu>submenu>item", captions cleaned as above.
 std::vector<std::wstring> menuCaptions(HWND window);
 
-// ---- memory in another process -------------------------------------------------------
+// ---- memory the program under test sees -------------------------------------------------
 
+// A buffer for a message that carries a pointer: a block of a section that
+// this process shares with the probe in the process that owns `owner` (see
+// probe.h). at() is the address the program sees; write() and read() work on
+// this side. The block is lent back when the object goes.
+class ProbeLink;
 class RemoteMemory {
 public:
     RemoteMemory(HWND owner, size_t size);
@@ -145,14 +152,14 @@ public:
     RemoteMemory(const RemoteMemory&) = delete;
     RemoteMemory& operator=(const RemoteMemory&) = delete;
 
-    bool ok() const { return address_ != nullptr; }
-    LPARAM at(size_t offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
+    bool ok() const { return offset_ != 0; }
+    LPARAM at(size_t offset = 0) const;
     bool write(size_t offset, const void* data, size_t size);
     bool read(size_t offset, void* data, size_t size) const;
 
 private:
-    HANDLE process_ = nullptr;
-    void* address_ = nullptr;
+    std::shared_ptr<ProbeLink> link_;
+    size_t offset_ = 0, size_ = 0;
 };
 
 // ---- list view (report style) ------------------------------------------------------------

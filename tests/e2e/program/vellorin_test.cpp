@@ -822,12 +822,9 @@ protected:
     // A double-click on the row as the mouse makes it: the first press makes
     // the row current, the second comes as the double-click.
     bool doubleClick(int row) const {
-        RemoteMemory memory(list_, sizeof(RECT));
-        RECT r{};
-        r.left = LVIR_LABEL;
-        if (!memory.ok() || !memory.write(0, &r, sizeof r)) return false;
-        if (!SendMessageW(list_, LVM_GETITEMRECT, row, memory.at()) || !memory.read(0, &r, sizeof r)) return false;
-        LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+        POINT point = list().rowPoint(row);
+        if (point.x < 0) return false;
+        LPARAM at = MAKELPARAM(point.x, point.y);
         for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
             PostMessageW(list_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
         DWORD_PTR result = 0;

@@ -132,14 +132,16 @@ protected:
     }
 
     // Clicks "发信" and waits until the status label says something other
-    // than "正在发送...".
+    // than "正在发送...". The window answers while it sends, so a read of
+    // the label (its length, then its text) can straddle the change: only
+    // two reads that agree count.
     std::wstring sendAndWait() {
         clickLater(send_);
         std::wstring said;
         waitFor(
             [&] {
                 said = text(status_);
-                return !said.empty() && said != L"正在发送...";
+                return !said.empty() && said != L"正在发送..." && said == text(status_);
             },
             60000);
         return said;

@@ -75,8 +75,9 @@ TEST(Mail, SendsTheFieldsWithTheBuiltInAccount) {
     EXPECT_NE(m.from, m.to);
 }
 
+// Full-width spaces (what Chinese input methods type) are spaces too.
 TEST(Mail, BodyOfSpacesIsRefusedAndNothingSent) {
-    for (const std::string body : {"", "   "}) {
+    for (const std::string body : {"", "   ", "　　", " 　 "}) {
         MailFixture f;
         f.run([&](Runtime& r) {
             fill(r, "主题", body, "me@example.org");
@@ -98,7 +99,7 @@ TEST(Mail, EmptyContactAsksAndNoStopsWithTheLabelAsItWas) {
         fill(r, "主题", "正文", "me@example.org");
         r.click(kMail, "按钮1");
         ASSERT_EQ(status(r), kFailed);
-        r.typeText(kMail, "编辑框3", "  ");
+        r.typeText(kMail, "编辑框3", " 　");
         r.answerNext(vel::kIdNo);
         r.click(kMail, "按钮1");
         EXPECT_EQ(status(r), kFailed);
@@ -110,16 +111,43 @@ TEST(Mail, EmptyContactAsksAndNoStopsWithTheLabelAsItWas) {
 }
 
 TEST(Mail, EmptyContactAndYesSendsTheBodyAlone) {
+    for (const std::string contact : {"", "　　"}) {
+        MailFixture f;
+        f.run([&](Runtime& r) {
+            fill(r, "主题", "　正文", contact);
+            r.answerNext(vel::kIdYes);
+            r.click(kMail, "按钮1");
+            EXPECT_EQ(status(r), kSent);
+        });
+        ASSERT_EQ(f.rt.shown().size(), 1u) << "[" << contact << "]";
+        EXPECT_EQ(f.rt.shown()[0].text, kNoContactQuestion);
+        ASSERT_EQ(f.rt.mailsSent().size(), 1u) << "[" << contact << "]";
+        EXPECT_EQ(f.rt.mailsSent()[0].body, "　正文") << "the body as typed, no contact line";
+        EXPECT_EQ(f.rt.mailsSent()[0].subject, "主题");
+    }
+}
+
+// The window keeps handling messages while a mail is on its way: a click
+// on "发信" that reaches the handler then starts no second send.
+TEST(Mail, ClickWhileSendingStartsNothing) {
     MailFixture f;
+    bool clicked = false;
+    f.rt.onMailConnect([&](Runtime& r) {
+        if (!clicked) {
+            clicked = true;
+            r.click(kMail, "按钮1");
+            EXPECT_EQ(status(r), kSending);
+        }
+        return true;
+    });
     f.run([](Runtime& r) {
-        fill(r, "主题", "正文", "");
-        r.answerNext(vel::kIdYes);
+        fill(r, "主题", "正文", "me@example.org");
         r.click(kMail, "按钮1");
         EXPECT_EQ(status(r), kSent);
+        r.click(kMail, "按钮1");  // and once it is over, the next send goes
     });
-    ASSERT_EQ(f.rt.mailsSent().size(), 1u);
-    EXPECT_EQ(f.rt.mailsSent()[0].body, "正文");
-    EXPECT_EQ(f.rt.mailsSent()[0].subject, "主题");
+    EXPECT_EQ(f.rt.mailConnects().size(), 2u) << "one connection for each send";
+    EXPECT_EQ(f.rt.mailsSent().size(), 2u);
 }
 
 // The last failure text: replaced by every send, shown by a click on the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "runtime/smtp/smtp.h"
 
@@ -34,13 +35,20 @@ struct Exchange {
     std::string reply;
 };
 
-// A server played from a script. A line it did not expect, or a script that
-// has run out, gets no reply: the client then sees the time-out a real
-// socket would give. Replies are handed out `chunk` bytes at a time.
+// A server played from a script, on a clock of its own. A line it did not
+// expect, or a script that has run out, gets no reply: the client's wait
+// then takes all the time the deadline leaves, as it would on a socket.
+// Replies are handed out `chunk` bytes at a time, each chunk taking
+// `msPerChunk` of the clock (a server that trickles).
 class ScriptedServer : public StreamTransport {
 public:
-    explicit ScriptedServer(std::vector<Exchange> script, size_t chunk = 1024)
-        : script_(std::move(script)), chunk_(chunk) {
+    explicit ScriptedServer(std::vector<Exchange> script, size_t chunk = 1024, uint64_t msPerChunk = 0,
+                            std::shared_ptr<uint64_t> clock = std::make_shared<uint64_t>(0))
+        : StreamTransport(Deadline([clock] { return *clock; }, kSendBudgetMs)),
+          clock_(clock),
+          script_(std::move(script)),
+          chunk_(chunk),
+          msPerChunk_(msPerChunk) {
         if (!script_.empty() && script_[0].expect.empty()) outbox_ = script_[next_++].reply;
     }
 
@@ -48,6 +56,14 @@ public:
     std::string data;                // the message as sent, dot-stuffed
     std::string unexpected;          // the first line the script did not expect
     int writes = 0;
+    // TLS: what the handshake answers ("" succeeds), and the number of
+    // command lines sent before it began (npos: it never did).
+    std::string tlsRefusal;
+    size_t tlsAfter = std::string::npos;
+    // The clock when the client was last waiting, and the longest it asked
+    // to wait past the deadline (0: never).
+    uint64_t now() const { return *clock_; }
+    uint64_t overrun = 0;
 
     bool write(const std::string& bytes, std::string& error) override {
         ++writes;
@@ -78,20 +94,34 @@ public:
     }
 
 protected:
-    bool receive(char* buffer, size_t size, size_t& got, std::string& error) override {
-        if (outbox_.empty()) {
-            error = "等待服务器回应超时";
+    bool receive(char* buffer, size_t size, uint32_t waitMs, size_t& got, std::string& error) override {
+        uint64_t end = kSendBudgetMs;
+        if (*clock_ + waitMs > end) overrun = std::max(overrun, *clock_ + waitMs - end);
+        if (outbox_.empty() || msPerChunk_ > waitMs) {
+            *clock_ += waitMs;
+            error = deadline().expired();
             return false;
         }
+        *clock_ += msPerChunk_;
         got = std::min({size, chunk_, outbox_.size()});
         outbox_.copy(buffer, got);
         outbox_.erase(0, got);
         return true;
     }
 
+    // Bytes the server sent after its "220" and before the handshake spoil
+    // the handshake, as they would on a real connection.
+    bool beginTls(std::string& error) override {
+        tlsAfter = lines.size();
+        error = !outbox_.empty() ? "握手失败" : tlsRefusal;
+        return error.empty();
+    }
+
 private:
+    std::shared_ptr<uint64_t> clock_;
     std::vector<Exchange> script_;
     size_t chunk_;
+    uint64_t msPerChunk_;
     size_t next_ = 0;
     std::string inbox_, outbox_;
     bool inData_ = false;
@@ -136,6 +166,7 @@ TEST(Smtp, WholeDialogueWithAuthLogin) {
         EXPECT_EQ(server.unexpected, "") << "chunk " << chunk;
         EXPECT_EQ(server.lines.back(), "QUIT") << "chunk " << chunk;
         EXPECT_EQ(server.data, composeMessage(mail())) << "chunk " << chunk;
+        EXPECT_EQ(server.tlsAfter, std::string::npos) << "STARTTLS not offered: none asked for";
     }
 }
 
@@ -222,8 +253,8 @@ TEST(Smtp, RefusalAtEachStepNamesItAndQuotesTheServer) {
     EXPECT_EQ(deliver(server, kLocal, kAccount, mail()), "问候服务器(EHLO/HELO)失败: 554 go away");
 }
 
-// A server that stops answering: the transport's time-out ends the send with
-// the step's name, whatever step it stalls at.
+// A server that stops answering: the deadline ends the send with the step's
+// name, whatever step it stalls at.
 TEST(Smtp, ReplyThatNeverComesIsAFailureNotAHang) {
     const std::pair<Step, const char*> rows[] = {
         {kGreet, "等待服务器问候"},       {kEhlo, "问候服务器(EHLO/HELO)"}, {kPassword, "身份验证(AUTH)"},
@@ -233,13 +264,98 @@ TEST(Smtp, ReplyThatNeverComesIsAFailureNotAHang) {
         std::vector<Exchange> script = loginDialogue();
         script.resize(step);
         ScriptedServer server(script);
-        EXPECT_EQ(deliver(server, kLocal, kAccount, mail()), std::string(name) + "失败: 等待服务器回应超时") << name;
+        EXPECT_EQ(deliver(server, kLocal, kAccount, mail()), std::string(name) + "失败: 超过发信时限(60秒)") << name;
+        EXPECT_EQ(server.overrun, 0u) << name;
     }
     // Once the content is accepted the mail is sent: a silent QUIT is no failure.
     std::vector<Exchange> script = loginDialogue();
     script.resize(kQuit);
     ScriptedServer server(script);
     EXPECT_EQ(deliver(server, kLocal, kAccount, mail()), "");
+}
+
+// A server that sends a byte now and then, never slow enough for one wait to
+// run out: the send still ends at its deadline, and no wait reaches past it.
+TEST(Smtp, TricklingServerEndsAtTheDeadline) {
+    struct Row {
+        uint64_t msPerByte;
+        const char* failure;  // its end: the step depends on how far it got
+    };
+    const Row rows[] = {
+        {29000, "等待服务器问候失败: 超过发信时限(60秒)"},
+        {2000, "失败: 超过发信时限(60秒)"},
+        {300, "失败: 超过发信时限(60秒)"},
+        {10, ""},  // fast enough: the mail goes
+    };
+    for (const Row& row : rows) {
+        ScriptedServer server(loginDialogue(), 1, row.msPerByte);
+        std::string failure = deliver(server, kLocal, kAccount, mail());
+        std::string end = row.failure;
+        EXPECT_TRUE(failure.size() >= end.size() && failure.compare(failure.size() - end.size(), end.size(), end) == 0)
+            << row.msPerByte << " ms a byte: " << failure;
+        EXPECT_EQ(failure.empty(), end.empty()) << row.msPerByte << " ms a byte: " << failure;
+        EXPECT_LE(server.now(), kSendBudgetMs) << row.msPerByte << " ms a byte";
+        EXPECT_EQ(server.overrun, 0u) << row.msPerByte << " ms a byte";
+    }
+}
+
+// STARTTLS when offered: the handshake after the server's 220, EHLO again,
+// and authentication only then, as the second EHLO offers it.
+TEST(Smtp, StartTlsThenEhloAgainThenAuth) {
+    ScriptedServer server({
+        {"", "220 mx.example ESMTP\r\n"},
+        {"EHLO [127.0.0.1]", "250-mx.example\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n"},
+        {"STARTTLS", "220 2.0.0 Ready to start TLS\r\n"},
+        {"EHLO [127.0.0.1]", "250-mx.example\r\n250 AUTH LOGIN\r\n"},
+        {"AUTH LOGIN", "334 VXNlcm5hbWU6\r\n"},
+        {base64("vel"), "334 UGFzc3dvcmQ6\r\n"},
+        {base64("pa55:word"), "235 2.7.0 ok\r\n"},
+        {"MAIL FROM:", "250 ok\r\n"},
+        {"RCPT TO:", "250 ok\r\n"},
+        {"DATA", "354 go\r\n"},
+        {".", "250 ok\r\n"},
+        {"QUIT", "221 bye\r\n"},
+    });
+    EXPECT_EQ(deliver(server, kLocal, kAccount, mail()), "");
+    EXPECT_EQ(server.unexpected, "");
+    EXPECT_EQ(server.tlsAfter, 2u) << "EHLO and STARTTLS in clear, nothing else";
+}
+
+// Once STARTTLS is offered there is no way back to clear text: a refusal, a
+// failed handshake, clear bytes slipped in after the 220 or a second EHLO
+// refused each end the send, and nothing more is sent.
+TEST(Smtp, OfferedStartTlsNeverFallsBackToClearText) {
+    struct Row {
+        const char* what;
+        std::string startTlsReply;
+        std::string tlsRefusal;
+        std::string secondEhloReply;
+        std::string failure;
+        std::vector<std::string> sent;
+    };
+    const std::vector<std::string> upToStartTls{"EHLO [127.0.0.1]", "STARTTLS"};
+    const std::vector<std::string> upToSecondEhlo{"EHLO [127.0.0.1]", "STARTTLS", "EHLO [127.0.0.1]"};
+    const Row rows[] = {
+        {"STARTTLS refused", "454 4.7.0 TLS not available\r\n", "", "",
+         "建立加密连接(STARTTLS)失败: 454 4.7.0 TLS not available", upToStartTls},
+        {"certificate refused", "220 go\r\n", "服务器证书不受信任", "",
+         "建立加密连接(STARTTLS)失败: 服务器证书不受信任", upToStartTls},
+        {"clear text after the 220", "220 go\r\n250 AUTH PLAIN\r\n", "", "",
+         "建立加密连接(STARTTLS)失败: 服务器在同意加密之后又发来了未加密的内容", upToStartTls},
+        {"second EHLO refused", "220 go\r\n", "", "554 5.7.0 not you\r\n",
+         "问候服务器(EHLO/HELO)失败: 554 5.7.0 not you", upToSecondEhlo},
+    };
+    for (const Row& row : rows) {
+        ScriptedServer server({
+            {"", "220 mx.example ESMTP\r\n"},
+            {"EHLO", "250-mx.example\r\n250-AUTH PLAIN LOGIN\r\n250 STARTTLS\r\n"},
+            {"STARTTLS", row.startTlsReply},
+            {"EHLO", row.secondEhloReply},
+        });
+        server.tlsRefusal = row.tlsRefusal;
+        EXPECT_EQ(deliver(server, kLocal, kAccount, mail()), row.failure) << row.what;
+        EXPECT_EQ(server.lines, row.sent) << row.what;
+    }
 }
 
 TEST(Smtp, RepliesThatAreNoRepliesAreRefused) {

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Runs a mail test program under Wine with the loopback SMTP servers of
-# smtp_server.py around it: their ports and the folder where arriving mail is
-# kept are passed in the environment (VEL_SMTP_*, VEL_MAIL_DIR).
+# smtp_server.py around it, and their certificates made afresh: their ports
+# and the folder where arriving mail and the test CA (ca.der) are kept are
+# passed in the environment (VEL_SMTP_*, VEL_MAIL_DIR).
 # Usage: run.sh <wine> <test program> [arguments...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 wine=$1
 shift
 dir=$(mktemp -d)
+if ! bash "$here/make_certs.sh" "$dir"; then
+  echo "the test certificates could not be made" >&2
+  rm -rf "$dir"
+  exit 1
+fi
 /usr/bin/python3 "$here/smtp_server.py" "$dir" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
