@@ -15,9 +15,14 @@
 
 class ChunkedServer : public vel::smtp::StreamTransport {
 public:
-    // The first byte says how many chunk sizes follow; the rest is sent.
-    ChunkedServer(const uint8_t* data, size_t size) {
-        size_t n = size > 0 ? std::min<size_t>(data[0] % 16, size - 1) : 0;
+    // The first byte says how many chunk sizes follow (its low four bits) and
+    // whether a TLS handshake succeeds (its high bit); the rest is sent. The
+    // clock moves a millisecond at every reading and never reaches the end of
+    // a send's time: the input alone decides how the dialogue goes.
+    ChunkedServer(const uint8_t* data, size_t size)
+        : StreamTransport(vel::smtp::Deadline([this] { return ++now_; }, vel::smtp::kSendBudgetMs)),
+          tlsWorks_(size > 0 && (data[0] & 0x80)) {
+        size_t n = size > 0 ? std::min<size_t>(data[0] & 0x0F, size - 1) : 0;
         cuts_.assign(data + (size > 0 ? 1 : 0), data + (size > 0 ? 1 : 0) + n);
         size_t start = size > 0 ? 1 + n : 0;
         stream_.assign(reinterpret_cast<const char*>(data) + start, size - start);
@@ -31,7 +36,11 @@ public:
     std::vector<std::string> writes;
 
 protected:
-    bool receive(char* buffer, size_t size, size_t& got, std::string& error) override {
+    bool beginTls(std::string& error) override {
+        if (!tlsWorks_) error = "证书无效";
+        return tlsWorks_;
+    }
+    bool receive(char* buffer, size_t size, uint32_t, size_t& got, std::string& error) override {
         got = 0;
         if (at_ >= stream_.size()) {
             error = "连接已关闭";
@@ -48,6 +57,8 @@ private:
     std::vector<uint8_t> cuts_;
     std::string stream_;
     size_t at_ = 0, turn_ = 0;
+    uint64_t now_ = 0;
+    bool tlsWorks_;
 };
 
 // What the user may be shown: no control byte.

@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string content = dotStuff(composeMessage(mail));
     const std::string failure = deliver(server, "[127.0.0.1]", Account{"user", "secret"}, mail);
     check(printable(failure));
-    // Greeting, EHLO, HELO, three for AUTH LOGIN, MAIL, RCPT, DATA, content, QUIT.
-    check(server.writes.size() <= 11);
+    // EHLO, HELO, STARTTLS, EHLO, three for AUTH LOGIN, MAIL, RCPT, DATA,
+    // content, QUIT.
+    check(server.writes.size() <= 12);
     bool contentSent = false;
     for (const std::string& w : server.writes) {
         if (w == content) {
