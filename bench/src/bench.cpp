@@ -282,8 +282,11 @@ double applyRenames(Bench& b) {
     return ms;
 }
 
-// "撤消更名" of that apply: no question after a run, the renames back, the relisting.
-double undoRenames(Bench&) {
+// "撤消更名" of that apply in its folder: no question after a run there, the
+// renames back, the relisting.
+double undoRenames(Bench& b) {
+    pickFolder(b.renameFolder);
+    filelist::refresh();
     return timed([] { record::undo(); });
 }
 
