@@ -5,21 +5,16 @@
 
 #include "image/datetime.h"
 #include "image/facade.h"
-#include "text/gbk.h"
-#include "text/names.h"
 #include "image/program.h"
 #include "rename/rename_entry.h"
+#include "text/decimal.h"
+#include "text/gbk.h"
+#include "text/names.h"
 
 namespace vel::filelist {
 
 namespace {
 
-const char kList[] = "超级列表框1";
-const char kStatus[] = "状态条1";
-const char kTree[] = "目录树1";
-const char kFilterBox[] = "组合框1";
-const char kFilesAndFolders[] = "文件文件夹";
-const char kAllFiles[] = "所有文件";
 constexpr uint32_t kFolderBit = 0x10;
 
 // The listed folder and the keys of its entries (complete once g_allKeys).
@@ -44,31 +39,6 @@ bool isDots(const std::string& name) { return name == "." || name == ".."; }
 // in fixed buffers, never through streams or formatted printing.
 constexpr size_t kTextBuffer = 32;
 
-// Writes the decimal text of v at p; returns the end (not terminated). On
-// the 32-bit target a 64-bit division is a library call, so values that fit
-// in 32 bits, all but a few, are written with 32-bit ones.
-char* putDecimal(char* p, int64_t v) {
-    char digits[24];
-    int n = 0;
-    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    for (; u > UINT32_MAX; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
-    auto small = static_cast<uint32_t>(u);
-    do {
-        digits[n++] = static_cast<char>('0' + small % 10);
-        small /= 10;
-    } while (small != 0);
-    if (v < 0) *p++ = '-';
-    while (n > 0) *p++ = digits[--n];
-    return p;
-}
-
-// v in 0..99.
-char* putTwoDigits(char* p, int32_t v) {
-    *p++ = static_cast<char>('0' + v / 10);
-    *p++ = static_cast<char>('0' + v % 10);
-    return p;
-}
-
 void formatSize(char* out, int32_t bytes) {
     const char* unit = "B";
     int64_t n = bytes;
@@ -80,7 +50,7 @@ void formatSize(char* out, int32_t bytes) {
             unit = "MB";
         }
     }
-    char* p = putDecimal(out, n);
+    char* p = decimal::put(out, n);
     std::strcpy(p, unit);
 }
 
@@ -93,12 +63,57 @@ const char* afterLastDot(const char* name) {
 
 std::string withCount(const char* label, int32_t n) {
     char buf[kTextBuffer];
-    *putDecimal(buf, n) = '\0';
+    *decimal::put(buf, n) = '\0';
     return std::string(label) + buf;
 }
 
-ReportList fileList() { return ReportList(mainForm().ctl(kList)); }
-StatusBar statusBar() { return StatusBar(mainForm().ctl(kStatus)); }
+// A listing's searches: every entry's key, and a row for each entry the
+// filter shows. Rows go to the list a block at a time, not a command per cell.
+class Listing {
+public:
+    explicit Listing(ReportList list) : list_(list) {}
+    // One search: a row for every file it finds and, when `folderRows`, for
+    // every sub-folder; a sub-folder without a row gives its key alone.
+    void pass(const std::string& pattern, uint32_t kinds, bool folderRows);
+    // The last rows to the list, the keys found into the folder's set.
+    void finish();
+
+private:
+    static constexpr size_t kRowBlockBytes = 256 * 1024;
+    ReportList list_;
+    rt::Finder finder_;
+    FoundEntry entry_{};
+    char time_[kTextBuffer], size_[kTextBuffer];
+    StampWriter stamps_;
+    RowBlock rows_;
+};
+
+void Listing::pass(const std::string& pattern, uint32_t kinds, bool folderRows) {
+    for (std::string name = finder_.first(pattern, kinds, &entry_); !name.empty(); name = finder_.next(&entry_)) {
+        const bool folder = (entry_.attributes & kFolderBit) != 0;
+        if (folder && isDots(name)) continue;
+        g_found.push_back(names::keyHash(name));
+        if (folder && !folderRows) continue;
+        stamps_.write(time_, entry_.modified);
+        if (folder) {
+            rows_.add(1, {name.c_str(), "", "文件夹", "", time_});
+        } else {
+            const char* type = afterLastDot(name.c_str());
+            formatSize(size_, entry_.size);
+            rows_.add(0, {name.c_str(), "", type ? type : "", size_, time_});
+        }
+        if (rows_.size() > kRowBlockBytes) list_.appendRows(rows_);
+    }
+}
+
+void Listing::finish() {
+    finder_.end();
+    if (rows_.rows() > 0) list_.appendRows(rows_);
+    keepFoundKeys();
+}
+
+ReportList fileList() { return ReportList(mainForm().ctl(mainwin::kFileList)); }
+StatusBar statusBar() { return StatusBar(mainForm().ctl(mainwin::kStatusBar)); }
 
 // The tree's folder when it can be listed, else "" after saying why. A gone
 // folder leaves the tree, which then offers its nearest existing ancestor.
@@ -126,34 +141,16 @@ std::string sizeText(int32_t bytes) {
     return buf;
 }
 
-std::string timeStampText(double dateTime) {
-    char buf[kTextBuffer];
-    StampWriter().write(buf, dateTime);
-    return buf;
-}
-
 void StampWriter::write(char* out, double dateTime) {
     int64_t day;
     int32_t second;
     splitDateTime(dateTime, day, second);
     if (day != day_) {
-        DateParts t = fromDateTime(static_cast<double>(day));
-        char* p = putDecimal(date_, t.year);
-        *p++ = '-';
-        p = putTwoDigits(p, t.month);
-        *p++ = '-';
-        p = putTwoDigits(p, t.day);
-        *p++ = ' ';
-        dateSize_ = static_cast<size_t>(p - date_);
+        dateSize_ = static_cast<size_t>(putDate(date_, fromDateTime(static_cast<double>(day))) - date_);
         day_ = day;
     }
     std::memcpy(out, date_, dateSize_);
-    char* p = putTwoDigits(out + dateSize_, second / 3600);
-    *p++ = ':';
-    p = putTwoDigits(p, second / 60 % 60);
-    *p++ = ':';
-    p = putTwoDigits(p, second % 60);
-    *p = '\0';
+    *putTime(out + dateSize_, second) = '\0';
 }
 
 std::string typeText(const std::string& name) {
@@ -194,8 +191,7 @@ const names::NameSet& folderNames() {
     if (g_allKeys || g_folder.empty()) return g_keys;
     rt::Finder finder;
     FoundEntry entry{};
-    for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty();
-         name = finder.next(&entry))
+    for (std::string name = finder.first(g_folder + "*", kFindAll, &entry); !name.empty(); name = finder.next(&entry))
         if (!isDots(name)) g_found.push_back(names::keyHash(name));
     keepFoundKeys();
     g_allKeys = true;
@@ -212,86 +208,50 @@ void reset() {
 
 void listFolder(const std::string& filter) {
     Form form = mainForm();
-    ReportList list(form.ctl(kList));
+    ReportList list(form.ctl(mainwin::kFileList));
     // The counter follows the selection, which the listing empties; with
     // none to empty it keeps its text (the start-up text included).
     const bool hadSelection = list.selectedCount() > 0;
     list.clear();
 
     std::string& folder = g_folder;
-    folder = listableFolder(form.ctl(kTree));
+    folder = listableFolder(form.ctl(mainwin::kFolderTree));
     g_keys.clear();
 
     // No folder chosen yet, or none that can be listed: a bare pattern would
     // search the process's own current folder.
     if (!folder.empty()) {
-        rt::Finder finder;
-        FoundEntry entry{};
-        char text[kTextBuffer], size[kTextBuffer];
-        StampWriter stamps;
-        // Rows go to the list a block at a time, not a command per cell.
-        RowBlock rows;
-        constexpr size_t kRowBlockBytes = 256 * 1024;
-        std::string pattern;
-        pattern.reserve(folder.size() + filter.size() + 4);
-
+        Listing listing(list);
+        // The folder rows come first, from a search of their own.
         const bool withFolders = filter == kFilesAndFolders;
-        if (withFolders) {
-            pattern.assign(folder).append("*");
-            for (std::string name = finder.first(pattern, kFindFolders, &entry); !name.empty();
-                 name = finder.next(&entry)) {
-                if (isDots(name)) continue;
-                g_found.push_back(names::keyHash(name));
-                stamps.write(text, entry.modified);
-                rows.add(1, {name.c_str(), "", "文件夹", "", text});
-                if (rows.size() > kRowBlockBytes) list.appendRows(rows);
-            }
-        }
-
+        if (withFolders) listing.pass(folder + "*", kFindFolders, true);
         // Every file shows under these two; the folders of "所有文件" come
         // along unlisted, so that the keys cover the whole folder.
         const bool everyFile = withFolders || filter == kAllFiles;
-        const std::string& files = everyFile ? std::string("*.*") : filter;
-        const uint32_t kinds = everyFile && !withFolders ? kFindAll : kFindFiles;
+        const std::string files = everyFile ? std::string("*.*") : filter;
         g_allKeys = everyFile;
         // A files pattern that reaches into another folder would list names that
         // the rename operations then look for in the current folder, where a
         // different file may carry the same name.
-        if (!gbk::hasSeparator(files)) {
-            pattern.assign(folder).append(files);
-            for (std::string name = finder.first(pattern, kinds, &entry); !name.empty();
-                 name = finder.next(&entry)) {
-                if (entry.attributes & kFolderBit) {
-                    if (!isDots(name)) g_found.push_back(names::keyHash(name));
-                    continue;
-                }
-                g_found.push_back(names::keyHash(name));
-                const char* type = afterLastDot(name.c_str());
-                formatSize(size, entry.size);
-                stamps.write(text, entry.modified);
-                rows.add(0, {name.c_str(), "", type ? type : "", size, text});
-                if (rows.size() > kRowBlockBytes) list.appendRows(rows);
-            }
-        }
-        finder.end();
-        if (rows.rows() > 0) list.appendRows(rows);
-        keepFoundKeys();
+        if (!gbk::hasSeparator(files))
+            listing.pass(folder + files, everyFile && !withFolders ? kFindAll : kFindFiles, false);
+        listing.finish();
     }
 
-    StatusBar status(form.ctl(kStatus));
-    status.setText(0, withCount("总文件数:", list.rowCount()));
-    if (hadSelection) status.setText(1, "被选择数:0");
+    StatusBar status(form.ctl(mainwin::kStatusBar));
+    status.setText(mainwin::kCountPart, withCount("总文件数:", list.rowCount()));
+    if (hadSelection) status.setText(mainwin::kSelectionPart, "被选择数:0");
 }
 
-void refresh() { listFolder(mainForm().comboText(kFilterBox)); }
+void refresh() { listFolder(mainForm().comboText(mainwin::kFilterBox)); }
 
 void refreshTree() {
-    Ctl tree = mainForm().ctl(kTree);
+    Ctl tree = mainForm().ctl(mainwin::kFolderTree);
     std::string chosen = rt::treePath(tree);
     if (rt::rereadTree(tree)) inform("文件夹已不存在:" + chosen);
 }
 
-void inform(const std::string& message) { statusBar().setText(2, message); }
+void inform(const std::string& message) { statusBar().setText(mainwin::kInfoPart, message); }
 
 // ---- selection ----------------------------------------------------------------
 // The list does the per-row work in one command each, so a folder of 100,000
@@ -300,23 +260,25 @@ void inform(const std::string& message) { statusBar().setText(2, message); }
 void selectAll() {
     ReportList list = fileList();
     list.selectAll();
-    statusBar().setText(1, withCount("被选择数:", list.rowCount()));
+    statusBar().setText(mainwin::kSelectionPart, withCount("被选择数:", list.rowCount()));
     list.focus();
 }
 
 void selectNone() {
     fileList().selectNone();
-    statusBar().setText(1, "被选择数:0");
+    statusBar().setText(mainwin::kSelectionPart, "被选择数:0");
 }
 
 void invertSelection() {
     ReportList list = fileList();
     int32_t newlySelected = list.invert();
-    statusBar().setText(1, withCount("被选择数:", newlySelected));
+    statusBar().setText(mainwin::kSelectionPart, withCount("被选择数:", newlySelected));
     list.focus();
 }
 
-void updateCounter() { statusBar().setText(1, withCount("被选择数:", fileList().selectedCount())); }
+void updateCounter() {
+    statusBar().setText(mainwin::kSelectionPart, withCount("被选择数:", fileList().selectedCount()));
+}
 
 // ---- in-place rename ---------------------------------------------------------
 
@@ -327,13 +289,14 @@ bool renameInPlace(int32_t row) {
     std::string typed = list.editedText();
     // A typed "\" or ".." would move the file elsewhere, not rename it: the
     // name check refuses it.
-    switch (renameEntry(g_folder, old, typed)) {
+    RenameResult result = renameEntry(g_folder, old, typed);
+    switch (result.outcome) {
         case RenameOutcome::Unchanged: return true;
         case RenameOutcome::Renamed:
             g_keys.erase(names::keyHash(old));
             g_keys.insert(names::keyHash(typed));
             return true;
-        default: return false;
+        default: inform("重命名失败: " + missText(old, typed, result)); return false;
     }
 }
 

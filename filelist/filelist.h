@@ -10,12 +10,11 @@
 namespace vel::filelist {
 
 // ---- texts (pure) ----
-std::string sizeText(int32_t bytes);         // "1023B", "1KB", "1024MB"
-std::string timeStampText(double dateTime);  // "2006-05-04 09:03:05"
+std::string sizeText(int32_t bytes);  // "1023B", "1KB", "1024MB"
 
-// Writes the time stamps of a listing, 19 or more bytes and a NUL each. The
-// entries of a folder mostly share their day with the entry before, so the
-// date is worked out once per day, not once per row.
+// Writes the time stamps of a listing (dateTimeText's, with a NUL), 19 or
+// more bytes each. The entries of a folder mostly share their day with the
+// entry before, so the date is worked out once per day, not once per row.
 class StampWriter {
 public:
     void write(char* out, double dateTime);
@@ -32,6 +31,10 @@ std::string typeText(const std::string& name);
 // Exactly one trailing "\" (a run of them becomes one); a GBK character whose
 // trail byte is 0x5C is not a separator. "" stays "": there is no folder.
 std::string folderWithSeparator(const std::string& path);
+
+// ---- the filter box's two filters that are not patterns ----
+inline constexpr char kFilesAndFolders[] = "文件文件夹";  // files and sub-folders
+inline constexpr char kAllFiles[] = "所有文件";           // files only
 
 // ---- the listed folder ----
 // Its path, ending in "\"; "" before the first listing.
@@ -67,7 +70,8 @@ void invertSelection();
 void updateCounter();
 // Renames current folder + the row's old title to current folder + the edited
 // text. Returns false when nothing was renamed (refused name, row out of
-// range, or the file system said no), so the list can keep the old title.
+// range, or the file system said no), so the list can keep the old title;
+// a rename refused says why in the status bar.
 bool renameInPlace(int32_t row);
 
 }  // namespace vel::filelist

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "fileprops/name_list.h"
+#include "text/gbk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = vel::nameimport::splitLines(text);
+    const std::vector<std::string> lines = vel::gbk::splitLines(text);
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find("\r\n") != std::string::npos) std::abort();

@@ -1,6 +1,7 @@
 // Writes the fuzzer's hand-made seeds: what no tagger at hand writes
 // (version 2.2, unsynchronisation, extended headers, group bytes, data
-// length indicators), beside the taggers' own tags from seeds.py.
+// length indicators), beside the taggers' own tags and the variants of the
+// corpus test (tests/native/id3/corpus.py).
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -125,19 +125,38 @@ enum CoreCommand : uint32_t {
     // nothing the user does can start another command.
     kCmdPumpMessages = 20,
     kCmdStoredName = 21,  // (path) -> text: the entry's name as the disk keeps it, "" none
+    // () -> int: the system's error code of the last file command that can
+    // fail (kCmdRenameFile, kCmdDeleteFile, kCmdWriteFile, kCmdReplaceFile,
+    // kCmdSetAttributes), 0 when it succeeded.
+    kCmdLastFileError = 22,
     // A file kept open for writing at its end, for a journal that grows as a
     // run goes: (path, fresh logical) -> int, a number for the open file, 0 on
     // failure. The file is created when missing; fresh empties it first.
-    kCmdOpenFile = 22,
-    kCmdAppendFile = 23,  // (file int, byte array) -> logical: every byte written at the end, in one write
+    kCmdOpenFile = 23,
+    kCmdAppendFile = 24,  // (file int, byte array) -> logical: every byte written at the end, in one write
     // (file int) -> logical: what was written is on the disk, not only in the
     // system's cache, so that a power cut cannot take it back.
-    kCmdFlushFile = 24,
-    kCmdCloseFile = 25,  // (file int) -> none
+    kCmdFlushFile = 25,
+    kCmdCloseFile = 26,  // (file int) -> none
     // (path, limit int) -> byte array (empty when unreadable), or logical
     // false, nothing read, when the file holds more than `limit` bytes: a
     // file of any size is refused without taking the address space.
-    kCmdReadFileUpTo = 26,
+    kCmdReadFileUpTo = 27,
+};
+
+// The system's error codes of the file commands, as Windows numbers them:
+// the ones the program tells apart, and the ones the headless runtime makes.
+enum SystemError : uint32_t {
+    kSysFileNotFound = 2,       // ERROR_FILE_NOT_FOUND
+    kSysPathNotFound = 3,       // ERROR_PATH_NOT_FOUND
+    kSysAccessDenied = 5,       // ERROR_ACCESS_DENIED
+    kSysSharingViolation = 32,  // ERROR_SHARING_VIOLATION: open in another program
+    kSysLockViolation = 33,     // ERROR_LOCK_VIOLATION
+    kSysFileExists = 80,        // ERROR_FILE_EXISTS
+    kSysNameTooLong = 111,      // ERROR_BUFFER_OVERFLOW: a file name too long
+    kSysInvalidName = 123,      // ERROR_INVALID_NAME
+    kSysAlreadyExists = 183,    // ERROR_ALREADY_EXISTS
+    kSysPathTooLong = 206,      // ERROR_FILENAME_EXCED_RANGE
 };
 
 // Message box flags and answers, as Windows numbers them.

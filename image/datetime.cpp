@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "text/decimal.h"
+
 namespace vel {
 
 namespace {
@@ -75,5 +77,31 @@ DateParts fromDateTime(double d) {
     p.second = seconds % 60;
     return p;
 }
+
+char* putDate(char* out, const DateParts& p) {
+    char* at = decimal::put(out, p.year);
+    *at++ = '-';
+    at = decimal::putTwo(at, p.month);
+    *at++ = '-';
+    at = decimal::putTwo(at, p.day);
+    *at++ = ' ';
+    return at;
+}
+
+char* putTime(char* out, int32_t secondOfDay) {
+    char* at = decimal::putTwo(out, secondOfDay / 3600);
+    *at++ = ':';
+    at = decimal::putTwo(at, secondOfDay / 60 % 60);
+    *at++ = ':';
+    return decimal::putTwo(at, secondOfDay % 60);
+}
+
+std::string dateTimeText(const DateParts& p) {
+    char text[32];
+    char* end = putTime(putDate(text, p), p.hour * 3600 + p.minute * 60 + p.second);
+    return std::string(text, end);
+}
+
+std::string dateTimeText(double d) { return dateTimeText(fromDateTime(d)); }
 
 }  // namespace vel

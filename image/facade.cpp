@@ -48,12 +48,17 @@ void raise(int32_t error) {
 
 Value Ctl::value() const { return Value{window, id, kind}; }
 
-Ctl Form::ctl(const char* name) const {
+const ControlDef& Form::definition(const char* name) const {
     for (int i = 0; i < def_->controlCount; ++i) {
         const ControlDef& c = def_->controls[i];
-        if (std::strcmp(c.name, name) == 0) return Ctl{def_->id, c.id, c.kind};
+        if (std::strcmp(c.name, name) == 0) return c;
     }
     raise(kErrUnknownName, name);
+}
+
+Ctl Form::ctl(const char* name) const {
+    const ControlDef& c = definition(name);
+    return Ctl{def_->id, c.id, c.kind};
 }
 
 namespace {
@@ -155,8 +160,11 @@ void notice(const std::string& message) { messageBox(message, kMbOk | kMbIconInf
 void refuse(const std::string& message) { messageBox(message, kMbOk | kMbIconError); }
 
 bool fileExists(const std::string& path) { return asBool(core(kCmdFileExists, {text(path)})); }
-bool renameFile(const std::string& from, const std::string& to) {
-    return asBool(core(kCmdRenameFile, {text(from), text(to)}));
+uint32_t renameFile(const std::string& from, const std::string& to) {
+    // The code is asked for only when there is one: a run renames thousands.
+    if (asBool(core(kCmdRenameFile, {text(from), text(to)}))) return 0;
+    auto code = static_cast<uint32_t>(asInt(core(kCmdLastFileError, {})));
+    return code != 0 ? code : UINT32_MAX;  // a refusal stays one, whatever the runtime says of it
 }
 bool deleteFile(const std::string& path) { return asBool(core(kCmdDeleteFile, {text(path)})); }
 std::string readFile(const std::string& path) { return takeBytes(core(kCmdReadFile, {text(path)})); }

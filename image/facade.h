@@ -44,6 +44,9 @@ public:
     // An unknown name is a bug in the program: it raises kErrUnknownName
     // naming it, in every build.
     Ctl ctl(const char* name) const;
+    // The control's row in the window's definition: its page, its items...
+    // An unknown name raises as ctl() does.
+    const ControlDef& definition(const char* name) const;
     uint32_t id() const { return def_->id; }
     const WindowDef& def() const { return *def_; }
 
@@ -123,7 +126,9 @@ void notice(const std::string& message);  // information icon, OK
 void refuse(const std::string& message);  // error icon, OK
 
 bool fileExists(const std::string& path);
-bool renameFile(const std::string& from, const std::string& to);
+// 0 when renamed, else the system's error code (SystemError). Never replaces
+// an existing entry.
+uint32_t renameFile(const std::string& from, const std::string& to);
 bool deleteFile(const std::string& path);
 std::string readFile(const std::string& path);
 // The whole file into `data` ("" when unreadable); false, and nothing read,

@@ -5,7 +5,7 @@
 
 #include "rename/attributes.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
 
 namespace {
 
@@ -24,7 +24,7 @@ struct TimesCall {
 uint32_t word(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 // True when the function was there and said it succeeded.
-bool succeeded(KernelFunction fn, const std::vector<uint32_t>& args) {
+bool succeeded(ExternalFunction fn, const std::vector<uint32_t>& args) {
     uint32_t result = 0;
     return rt::callExternal(fn, args, &result) && result != 0;
 }
@@ -44,7 +44,7 @@ TimesOutcome setFileTimes(const std::string& path, const SystemTime* created, co
     auto c = std::make_unique<TimesCall>();
     c->path = path;
     uint32_t handle = 0;
-    if (!rt::callExternal(kCreateFileA, {word(c->path.c_str()), kGenericWrite, kShareWrite, 0, kOpenExisting, 0, 0},
+    if (!rt::callExternal(kOpenFile, {word(c->path.c_str()), kGenericWrite, kShareWrite, 0, kOpenExisting, 0, 0},
                           &handle))
         return TimesOutcome::NotSet;
     if (static_cast<int32_t>(handle) <= 0) {
@@ -53,7 +53,7 @@ TimesOutcome setFileTimes(const std::string& path, const SystemTime* created, co
     }
     // The file's own times stand for the one not being changed; when they
     // cannot be read, or the new one cannot be made, nothing is written.
-    bool ok = succeeded(kGetFileTime, {handle, word(&c->created), word(&c->accessed), word(&c->written)});
+    bool ok = succeeded(kGetFileTimes, {handle, word(&c->created), word(&c->accessed), word(&c->written)});
     if (ok && created) {
         c->time = *created;
         ok = succeeded(kSystemTimeToFileTime, {word(&c->time), word(&c->created)});
@@ -62,19 +62,21 @@ TimesOutcome setFileTimes(const std::string& path, const SystemTime* created, co
         c->time = *written;
         ok = succeeded(kSystemTimeToFileTime, {word(&c->time), word(&c->written)});
     }
-    if (ok) ok = succeeded(kSetFileTime, {handle, word(&c->created), word(&c->written), word(&c->written)});
-    rt::callExternal(kCloseHandle, {handle});
+    if (ok) ok = succeeded(kSetFileTimes, {handle, word(&c->created), word(&c->written), word(&c->written)});
+    rt::callExternal(kCloseFile, {handle});
     return ok ? TimesOutcome::Set : TimesOutcome::NotSet;
 }
 
 rename::RowAction readAttributeAction(const Form& main) {
     AttributePage page;
-    page.setBits = main.checked("选择框1");
-    page.boxes = {main.checked("选择框2"), main.checked("选择框3"), main.checked("选择框4"), main.checked("选择框5")};
-    page.modified = {main.checked("选择框6"), fromDateTime(main.date("日期框1")), main.text("编辑框3")};
-    page.created = {main.checked("选择框7"), fromDateTime(main.date("日期框2")), main.text("编辑框")};
+    page.setBits = main.checked(kSetBitsBox);
+    page.boxes = {main.checked(kReadOnlyBox), main.checked(kHiddenBox), main.checked(kArchiveBox),
+                  main.checked(kSystemBox)};
+    page.modified = {main.checked(kModifiedSwitch), fromDateTime(main.date(kModifiedDate)),
+                     main.text(kModifiedTimeBox)};
+    page.created = {main.checked(kCreatedSwitch), fromDateTime(main.date(kCreatedDate)), main.text(kCreatedTimeBox)};
     AttributePlan plan = planAttributes(page);
     return {"属性修改", plan.text, plan.refusal, [plan](const std::string& path) { return carryOut(plan, path); }};
 }
 
-}  // namespace vel::fileprops
+}  // namespace vel::rename

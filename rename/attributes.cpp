@@ -1,11 +1,10 @@
 // 属性修改: what the page asks for, computed without the runtime.
-#include <cstdio>
 #include <tuple>
 #include <utility>
 
 #include "rename/attributes.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
 
 namespace {
 
@@ -87,12 +86,6 @@ std::optional<SystemTime> utcSystemTime(const DateParts& date, const timebox::Ti
     return SystemTime{u16(p.year), u16(p.month), 0, u16(p.day), u16(p.hour), u16(p.minute), u16(p.second), 0};
 }
 
-std::string dateTimeText(const DateParts& p) {
-    char s[40];
-    std::snprintf(s, sizeof s, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
-    return s;
-}
-
 AttributePlan planAttributes(const AttributePage& page) {
     AttributePlan plan;
     std::string text;
@@ -117,4 +110,4 @@ AttributePlan planAttributes(const AttributePage& page) {
     return plan;
 }
 
-}  // namespace vel::fileprops
+}  // namespace vel::rename

@@ -8,12 +8,27 @@
 #include <optional>
 #include <string>
 
-#include "fileprops/time_box.h"
 #include "image/datetime.h"
 #include "image/facade.h"
+#include "image/program.h"
 #include "rename/rules.h"
+#include "rename/time_box.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
+
+// The page's controls that its reader, its events and the window's
+// definition all name.
+inline constexpr char kSetBitsBox[] = "选择框1";  // 设置属性
+inline constexpr char kReadOnlyBox[] = "选择框2";
+inline constexpr char kHiddenBox[] = "选择框3";
+inline constexpr char kArchiveBox[] = "选择框4";
+inline constexpr char kSystemBox[] = "选择框5";
+inline constexpr char kModifiedSwitch[] = "选择框6";  // 设置修改时间
+inline constexpr char kModifiedDate[] = "日期框1";
+inline constexpr char kModifiedTimeBox[] = "编辑框3";
+inline constexpr char kCreatedSwitch[] = "选择框7";  // 设置创建时间
+inline constexpr char kCreatedDate[] = "日期框2";
+inline constexpr char kCreatedTimeBox[] = "编辑框";
 
 // Windows' attribute bits.
 constexpr uint32_t kReadOnly = 0x1, kHidden = 0x2, kSystem = 0x4, kArchive = 0x20;
@@ -48,9 +63,6 @@ DateParts localInstant(const DateParts& date, const timebox::TimeOfDay& time);
 // a file time can hold (1601 to 30827).
 std::optional<SystemTime> utcSystemTime(const DateParts& date, const timebox::TimeOfDay& time);
 
-// "2006-01-01 12:00:00"
-std::string dateTimeText(const DateParts& p);
-
 // One of the page's two times as its controls hold it.
 struct TimeEntry {
     bool on = false;
@@ -62,8 +74,8 @@ struct TimeEntry {
 struct AttributePage {
     bool setBits = false;  // 设置属性
     AttributeBoxes boxes;
-    TimeEntry modified;  // 设置修改时间, 日期框1, 编辑框3
-    TimeEntry created;   // 设置创建时间, 日期框2, 编辑框
+    TimeEntry modified;
+    TimeEntry created;
 };
 
 // What a run sets on every row.
@@ -77,15 +89,6 @@ AttributePlan planAttributes(const AttributePage& page);
 
 // ---- through the runtime -----------------------------------------------------
 
-// Numbers of the five kernel32 functions among the image's declared ones.
-enum KernelFunction : uint32_t {
-    kCreateFileA = 0,
-    kGetFileTime = 1,
-    kSystemTimeToFileTime = 2,
-    kSetFileTime = 3,
-    kCloseHandle = 4,
-};
-
 enum class TimesOutcome {
     Set,
     NotOpened,  // the file cannot be opened for writing (missing, read-only, a folder, locked)
@@ -97,6 +100,6 @@ enum class TimesOutcome {
 TimesOutcome setFileTimes(const std::string& path, const SystemTime* created, const SystemTime* written);
 
 // The page as it stands, for the rename driver.
-rename::RowAction readAttributeAction(const Form& main);
+RowAction readAttributeAction(const Form& main);
 
-}  // namespace vel::fileprops
+}  // namespace vel::rename

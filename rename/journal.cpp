@@ -3,6 +3,7 @@
 // moved over it, so that neither a kill nor a power cut leaves a cut record.
 #include "rename/journal.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "rename/record.h"
@@ -78,11 +79,14 @@ bool RunJournal::begin(const std::string& folder) {
     recoverJournal();
     // A journal that could not become the record must not be lost either.
     if (rt::fileExists(journalPath())) return false;
-    return file_.open(journalPath(), true) && file_.append(format(Record{folder, {}}));
+    // Every rename it holds is only announced.
+    return file_.open(journalPath(), true) && file_.append(format(Record{folder, {}}, 0));
 }
 
-bool RunJournal::beginUndo(const RenameRecord& undone) {
-    return writeDurably(journalPath(), format(undone)) && file_.open(journalPath(), false);
+bool RunJournal::beginUndo(const RenameRecord& undone, size_t firstAnnounced) {
+    // The undo's renames follow as announced ones, whatever came before.
+    const size_t announced = std::min(firstAnnounced, undone.pairs.size());
+    return writeDurably(journalPath(), format(undone, announced)) && file_.open(journalPath(), false);
 }
 
 bool RunJournal::intend(const std::vector<Hop>& hops) {
@@ -110,7 +114,7 @@ bool RunJournal::finish(const RenameRecord& made) {
     return true;
 }
 
-bool RunJournal::finishUndo(const RenameRecord& kept) {
+bool RunJournal::finishUndo(const RenameRecord& kept, size_t firstAnnounced) {
     if (!file_.isOpen()) return false;
     file_.flush();
     file_.close();
@@ -120,7 +124,7 @@ bool RunJournal::finishUndo(const RenameRecord& kept) {
         done = removeFile(recordPath());
         forgetWritten();
     } else {
-        const std::string text = format(kept);
+        const std::string text = format(kept, firstAnnounced < kept.pairs.size() ? firstAnnounced : SIZE_MAX);
         done = writeDurably(recordPath(), text);
         if (done) noteWritten(text);
     }

@@ -3,13 +3,18 @@
 // is in the journal before it is tried. Apply and undo both keep one.
 //
 // The journal (更名记录.journal beside the record) is itself a record: the
-// folder line, then a line for each rename announced, in order. While it is
-// there it stands for the last run, whatever the record holds; undoing it
-// last line first gives back every rename that happened, and an announced
-// rename that never happened finds its name still in place and renames
-// nothing. The record keeps its finished form: the renames that happened.
+// folder line, the renames known to have happened (an undo's record), then
+// kAnnouncedLine and a line for each rename announced, in order. While it is
+// there it stands for the last run, whatever the record holds. Undoing it
+// last line first gives back every rename that happened; an announced rename
+// that never happened finds its name still in place, or nothing under its new
+// name, and renames nothing. That holds as long as no rename out of a name
+// that another rename of the run fills is announced before that one has
+// happened: the run announces such a rename on its own, once its file is
+// there. The record keeps its finished form: the renames that happened.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +35,9 @@ public:
     bool begin(const std::string& folder);
     // Starts the journal of an undo of `undone`: it holds the record's pairs
     // from the start, so that a run killed halfway leaves them all to undo.
-    bool beginUndo(const RenameRecord& undone);
+    // Those from `firstAnnounced` on were only announced by a run that did
+    // not finish, and stay so.
+    bool beginUndo(const RenameRecord& undone, size_t firstAnnounced);
     // Written before any of `hops` is tried, in the order they will be tried;
     // temporary names included; one write, no flush. False when it could not
     // be written: try none of them.
@@ -41,11 +48,12 @@ public:
     // be undone. A journal the record could not replace stays, and undo reads
     // it as the record.
     bool finish(const RenameRecord& made);
-    // The undo is over: `kept` holds the pairs still to undo, in record order;
-    // they become the record, or no record is left when there are none.
-    // False when the record could not be brought up to date; the journal then
-    // stays, and the next undo works from it.
-    bool finishUndo(const RenameRecord& kept);
+    // The undo is over: `kept` holds the pairs still to undo, in record order
+    // (those from `firstAnnounced` on only announced); they become the
+    // record, or no record is left when there are none. False when the record
+    // could not be brought up to date; the journal then stays, and the next
+    // undo works from it.
+    bool finishUndo(const RenameRecord& kept, size_t firstAnnounced);
 
 private:
     rt::AppendFile file_;

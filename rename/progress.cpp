@@ -1,5 +1,7 @@
 #include "rename/progress.h"
 
+#include "image/program.h"
+
 namespace vel {
 
 namespace {
@@ -13,7 +15,7 @@ RunProgress::RunProgress(StatusBar bar, std::string label, int32_t total)
 void RunProgress::step(int32_t done) {
     uint32_t now = rt::ticks();
     if (now - start_ < kQuietMs || (shown_ && now - last_ < kEveryMs)) return;
-    bar_.setText(kInfoPart, label_ + std::to_string(done) + "/" + std::to_string(total_));
+    bar_.setText(mainwin::kInfoPart, label_ + std::to_string(done) + "/" + std::to_string(total_));
     rt::pumpMessages();
     last_ = rt::ticks();
     shown_ = true;

@@ -10,9 +10,6 @@
 
 namespace vel {
 
-// The status bar part where runs say what they did.
-constexpr int32_t kInfoPart = 2;
-
 class RunProgress {
 public:
     RunProgress(StatusBar bar, std::string label, int32_t total);

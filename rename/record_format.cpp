@@ -59,39 +59,38 @@ bool endsInSeparator(const std::string& folder) {
 
 }  // namespace
 
-std::string format(const Record& r) {
+std::string format(const Record& r, size_t firstAnnounced) {
     std::string text = r.folder + kLineEnd;
-    for (const auto& [oldName, newName] : r.pairs) {
+    for (size_t i = 0; i <= r.pairs.size(); ++i) {
+        if (i == firstAnnounced) text += std::string(kAnnouncedLine) + kLineEnd;
+        if (i == r.pairs.size()) break;
+        const auto& [oldName, newName] = r.pairs[i];
         if (hasControl(oldName) || hasControl(newName)) continue;
         text += escape(oldName) + "=" + escape(newName) + kLineEnd;
     }
     return text;
 }
 
-Record parse(const std::string& bytes) {
+Record parse(const std::string& bytes, size_t* firstAnnounced) {
     Record r;
-    // CR and LF are never the trail of a character, so the lines split by
-    // bytes: a name cut in half by a byte-wise edit cannot swallow the next.
-    std::vector<std::string> lines;
-    for (size_t pos = 0; pos < bytes.size();) {
-        size_t end = bytes.find(kLineEnd, pos);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    if (lines.empty()) return r;
+    size_t announced = SIZE_MAX;
+    // Split by bytes: a name cut in half by a byte-wise edit cannot swallow
+    // the next line.
+    std::vector<std::string> lines = gbk::splitLines(bytes);
     // A NUL would cut the path where it reaches the system, and the renames
-    // would land in another folder.
-    if (hasControl(lines[0])) return r;
-    r.folder = lines[0];
-    // Joined as a plain prefix, "C:\dir" + "x" would name "C:\dirx".
-    if (!endsInSeparator(r.folder)) return r;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        std::string oldName, newName;
-        if (!splitPair(lines[i], oldName, newName)) continue;
-        if (!names::isPlainName(oldName) || !names::isPlainName(newName)) continue;
-        r.pairs.emplace_back(std::move(oldName), std::move(newName));
+    // would land in another folder. Joined as a plain prefix, "C:\dir" + "x"
+    // would name "C:\dirx".
+    if (!lines.empty() && !hasControl(lines[0])) r.folder = lines[0];
+    if (endsInSeparator(r.folder)) {
+        for (size_t i = 1; i < lines.size(); ++i) {
+            if (lines[i] == kAnnouncedLine && announced == SIZE_MAX) announced = r.pairs.size();
+            std::string oldName, newName;
+            if (!splitPair(lines[i], oldName, newName)) continue;
+            if (!names::isPlainName(oldName) || !names::isPlainName(newName)) continue;
+            r.pairs.emplace_back(std::move(oldName), std::move(newName));
+        }
     }
+    if (firstAnnounced) *firstAnnounced = announced == SIZE_MAX ? r.pairs.size() : announced;
     return r;
 }
 

@@ -4,18 +4,11 @@
 
 namespace vel {
 
-namespace {
-
-Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && args ? args[i] : Value{}; }
-std::string textArg(uint32_t argc, const Value* args, uint32_t i) { return textOf(arg(argc, args, i)); }
-
-}  // namespace
-
-bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* args, Allocator allocate, Value& result) {
-    std::string path = textArg(argc, args, 0);
+bool fileCommand(Files& files, uint32_t command, const Args& a, Allocator allocate, Value& result) {
+    std::string path = a.text(0);
     switch (command) {
         case kCmdFileExists: result = logical(files.exists(path)); return true;
-        case kCmdRenameFile: result = logical(files.rename(path, textArg(argc, args, 1))); return true;
+        case kCmdRenameFile: result = logical(files.rename(path, a.text(1))); return true;
         case kCmdDeleteFile: result = logical(files.remove(path)); return true;
         case kCmdReadFile: {
             std::string data;
@@ -23,18 +16,19 @@ bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* arg
             result = newBytes(data.data(), data.size(), allocate);
             return true;
         }
-        case kCmdWriteFile: result = logical(files.write(path, byteArrayData(arg(argc, args, 1)))); return true;
-        case kCmdReplaceFile: result = logical(files.replace(path, textArg(argc, args, 1))); return true;
+        case kCmdWriteFile: result = logical(files.write(path, byteArrayData(a[1]))); return true;
+        case kCmdReplaceFile: result = logical(files.replace(path, a.text(1))); return true;
         case kCmdFileTime: result = dateTime(files.modified(path)); return true;
         case kCmdFileSize: result = integer(files.size(path)); return true;
         case kCmdSetAttributes:
-            result = logical(files.setAttributes(path, static_cast<uint32_t>(asInt(arg(argc, args, 1)))));
+            result = logical(files.setAttributes(path, static_cast<uint32_t>(a.integer(1))));
             return true;
         case kCmdGetAttributes: result = integer(files.attributes(path)); return true;
         case kCmdStoredName: result = newText(files.storedName(path), allocate); return true;
+        case kCmdLastFileError: result = integer(static_cast<int32_t>(files.lastError())); return true;
         case kCmdReadFileUpTo: {
             std::string data;
-            int32_t limit = asInt(arg(argc, args, 1));
+            int32_t limit = a.integer(1);
             ReadResult read = files.readUpTo(path, limit < 0 ? 0 : static_cast<size_t>(limit), data);
             if (read == ReadResult::TooLarge) {
                 result = logical(false);
@@ -48,14 +42,14 @@ bool fileCommand(Files& files, uint32_t command, uint32_t argc, const Value* arg
     }
 }
 
-bool OpenFiles::command(Files& files, uint32_t command, uint32_t argc, const Value* args, Value& result) {
+bool OpenFiles::command(Files& files, uint32_t command, const Args& a, Value& result) {
     auto find = [&]() -> OpenFile* {
-        auto it = open_.find(asInt(arg(argc, args, 0)));
+        auto it = open_.find(a.integer(0));
         return it == open_.end() ? nullptr : it->second.get();
     };
     switch (command) {
         case kCmdOpenFile: {
-            std::unique_ptr<OpenFile> file = files.open(textArg(argc, args, 0), asBool(arg(argc, args, 1)));
+            std::unique_ptr<OpenFile> file = files.open(a.text(0), a.logical(1));
             if (!file) {
                 result = integer(0);
                 return true;
@@ -66,7 +60,7 @@ bool OpenFiles::command(Files& files, uint32_t command, uint32_t argc, const Val
         }
         case kCmdAppendFile: {
             OpenFile* file = find();
-            result = logical(file && file->append(byteArrayData(arg(argc, args, 1))));
+            result = logical(file && file->append(byteArrayData(a[1])));
             return true;
         }
         case kCmdFlushFile: {
@@ -75,29 +69,28 @@ bool OpenFiles::command(Files& files, uint32_t command, uint32_t argc, const Val
             return true;
         }
         case kCmdCloseFile:
-            open_.erase(asInt(arg(argc, args, 0)));
+            open_.erase(a.integer(0));
             result = Value{};
             return true;
         default: return false;
     }
 }
 
-FileSearch* FileSearches::searchFor(Files& files, uint32_t argc, const Value* args, int32_t* state) {
-    Value pattern = arg(argc, args, 0);
-    if (pattern.type != kOmitted) {
+FileSearch* FileSearches::searchFor(Files& files, const Args& a, int32_t* state) {
+    if (a.given(0)) {
         end(state);
         *state = next_++;
-        open_[*state] = files.search(textOf(pattern), static_cast<uint32_t>(asInt(arg(argc, args, 1))));
+        open_[*state] = files.search(a.text(0), static_cast<uint32_t>(a.integer(1)));
     }
     auto it = open_.find(*state);
     return it == open_.end() ? nullptr : it->second.get();
 }
 
-Value FileSearches::find(Files& files, uint32_t argc, const Value* args, Allocator allocate) {
-    auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 2).low);
-    auto* entry = reinterpret_cast<FoundEntry*>(arg(argc, args, 3).low);
+Value FileSearches::find(Files& files, const Args& a, Allocator allocate) {
+    auto* state = a.address<int32_t>(2);
+    auto* entry = a.address<FoundEntry>(3);
     if (!state) return newText("", allocate);
-    FileSearch* search = searchFor(files, argc, args, state);
+    FileSearch* search = searchFor(files, a, state);
     FoundEntry found{};
     if (!search || !search->next(&found, name_)) {
         end(state);
@@ -107,13 +100,13 @@ Value FileSearches::find(Files& files, uint32_t argc, const Value* args, Allocat
     return newText(name_, allocate);
 }
 
-Value FileSearches::findMany(Files& files, uint32_t argc, const Value* args, Allocator allocate) {
+Value FileSearches::findMany(Files& files, const Args& a, Allocator allocate) {
     // Enough for a thousand names or so: few calls, and a block that stays small.
     constexpr size_t kBlockBytes = 48 * 1024;
-    auto* state = reinterpret_cast<int32_t*>(arg(argc, args, 2).low);
+    auto* state = a.address<int32_t>(2);
     block_.clear();
     if (state) {
-        FileSearch* search = searchFor(files, argc, args, state);
+        FileSearch* search = searchFor(files, a, state);
         FoundEntry found{};
         while (search && block_.size() < kBlockBytes) {
             if (!search->next(&found, name_)) {

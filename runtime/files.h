@@ -33,6 +33,9 @@ enum class ReadResult { Done, Failed, TooLarge };
 class Files {
 public:
     virtual ~Files() = default;
+    // The system's error code of the last rename, remove, write, replace or
+    // setAttributes: 0 when it succeeded (kCmdLastFileError).
+    uint32_t lastError() const { return error_; }
     virtual bool exists(const std::string& path) = 0;
     // Never replaces an existing target.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
@@ -57,6 +60,21 @@ public:
     // Opens `path` for writing at its end, creating it when missing; `fresh`
     // empties it first. Null on failure.
     virtual std::unique_ptr<OpenFile> open(const std::string& path, bool fresh) = 0;
+
+protected:
+    // What a command that can fail ends with: true with no error kept, or
+    // false with the system's code kept (never 0: a failure stays one).
+    bool succeeded() {
+        error_ = 0;
+        return true;
+    }
+    bool refused(uint32_t error) {
+        error_ = error != 0 ? error : UINT32_MAX;
+        return false;
+    }
+
+private:
+    uint32_t error_ = 0;
 };
 
 }  // namespace vel

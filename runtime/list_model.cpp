@@ -120,43 +120,31 @@ void ListModel::setSelection(const std::vector<int32_t>& rows) {
     for (int32_t r : rows) setSelected(r, true);
 }
 
-namespace {
-
-int32_t argInt(uint32_t argc, const Value* args, uint32_t i) { return i < argc ? asInt(args[i]) : 0; }
-bool argBool(uint32_t argc, const Value* args, uint32_t i) { return i < argc && asBool(args[i]); }
-std::string_view argText(uint32_t argc, const Value* args, uint32_t i) {
-    const char* p = i < argc && args[i].type == kText ? reinterpret_cast<const char*>(args[i].low) : nullptr;
-    return p ? std::string_view(p) : std::string_view();
-}
-
-}  // namespace
-
-Value listCommand(ListModel& model, ListSide& side, uint32_t command, uint32_t argc, const Value* args,
-                  Allocator allocate) {
-    int32_t row = argInt(argc, args, 1);
+Value listCommand(ListModel& model, ListSide& side, uint32_t command, const Args& a, Allocator allocate) {
+    int32_t row = a.integer(1);
     switch (command) {
         case kListClear:
             model.clear();
             side.rowsChanged(true);
             return Value{};
         case kListAppendRow: {
-            int32_t at = model.appendRow(argText(argc, args, 1), argInt(argc, args, 2));
+            int32_t at = model.appendRow(a.textView(1), a.integer(2));
             side.rowsChanged(false);
             return integer(at);
         }
         case kListAppendRows: {
             int32_t first = model.rowCount();
-            if (argc > 1 && model.appendRows(byteArrayData(args[1])) > 0) side.rowsChanged(false);
+            if (a.given(1) && model.appendRows(byteArrayData(a[1])) > 0) side.rowsChanged(false);
             return integer(first);
         }
         case kListSetCell:
-            if (model.setCell(row, argInt(argc, args, 2), argText(argc, args, 3))) side.cellChanged(row);
+            if (model.setCell(row, a.integer(2), a.textView(3))) side.cellChanged(row);
             return Value{};
-        case kListCell: return newText(model.cell(row, argInt(argc, args, 2)), allocate);
+        case kListCell: return newText(model.cell(row, a.integer(2)), allocate);
         case kListRowCount: return integer(model.rowCount());
         case kListIsSelected: return logical(model.isSelected(row));
         case kListSetSelected:
-            if (model.setSelected(row, argBool(argc, args, 2))) side.selectionChanged(false);
+            if (model.setSelected(row, a.logical(2))) side.selectionChanged(false);
             return Value{};
         case kListSelectedRows: {
             std::vector<int32_t> rows = model.selectedRows();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "image/value.h"
+#include "runtime/args.h"
 
 namespace vel {
 
@@ -106,7 +107,6 @@ public:
 
 // The report list commands of the uiext library (kList*), the control being
 // argument 0. Texts and byte arrays returned are made with `allocate`.
-Value listCommand(ListModel& model, ListSide& side, uint32_t command, uint32_t argc, const Value* args,
-                  Allocator allocate);
+Value listCommand(ListModel& model, ListSide& side, uint32_t command, const Args& a, Allocator allocate);
 
 }  // namespace vel

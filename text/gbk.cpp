@@ -53,4 +53,15 @@ bool hasSeparator(const std::string& name) {
     return false;
 }
 
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.emplace_back(text, start, end - start);
+        start = end + 2;
+    }
+    return lines;
+}
+
 }  // namespace vel::gbk

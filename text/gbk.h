@@ -31,6 +31,13 @@ std::string replaceAll(const std::string& s, const std::string& what, const std:
 // (or the separator is empty).
 std::vector<std::string> split(const std::string& s, const std::string& separator);
 
+// The lines of a text: split at every CR LF, empty lines kept; the empty
+// remainder after a final CR LF is no line, so the empty text has none. A
+// bare LF or CR is part of its line. Split by bytes, not characters: CR and
+// LF are never part of a character, and a stray lead byte at a line's end
+// must not swallow the line break.
+std::vector<std::string> splitLines(const std::string& text);
+
 // True when "\", "/" or ":" stands in `name` as a character of its own (a
 // "\" that is the trail of a character does not count): such a name reaches
 // outside its folder or names a stream.

@@ -2,14 +2,16 @@
 // switching pages and input boxes, links, menus, and handing the real work
 // to the file list, rename and record modules.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "filelist/filelist.h"
-#include "fileprops/mp3_play.h"
-#include "fileprops/name_import.h"
+#include "filelist/name_import.h"
 #include "image/program.h"
 #include "mail/feedback.h"
 #include "rename/attributes.h"
+#include "rename/change_types.h"
 #include "rename/record.h"
 #include "rename/rename.h"
 #include "rename/sequence_page.h"
@@ -20,16 +22,18 @@ namespace vel::ui {
 extern const char kSiteAddress[] = "www.vellorin.example";
 extern const char kForumAddress[] = "http://bbs.vellorin.example/";
 extern const char kChatAddress[] = "http://wpa.vellorin-im.example/msgrd?V=1&Uin=318604257";
-extern const char kModifiedTimeBox[] = "编辑框3";
-extern const char kCreatedTimeBox[] = "编辑框";
 
 namespace {
 
-constexpr int32_t kMp3Page = 5;
-constexpr int32_t kMp3Filter = 4;  // "*.mp3"
-constexpr int32_t kAllFilesFilter = 1;
+// The filter box's item that reads `filter`, as the window defines its items.
+int32_t filterItem(const Form& main, const char* filter) {
+    const ControlDef& box = main.definition(mainwin::kFilterBox);
+    for (int32_t i = 0; i < box.itemCount; ++i)
+        if (std::strcmp(box.items[i], filter) == 0) return i;
+    return -1;
+}
 
-ReportList fileList() { return ReportList(mainForm().ctl("超级列表框1")); }
+ReportList fileList() { return ReportList(mainForm().ctl(mainwin::kFileList)); }
 
 // The row the edit menu acts on: the current row, when it is selected too. A
 // right click puts the current row under the pointer and selects it; a right
@@ -43,29 +47,30 @@ int32_t pointedRow(const ReportList& list) {
 // External functions take 32-bit words; on the target every address is one.
 uint32_t addressWord(const char* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-// What a preview or apply needs: the change types behind the radios, the
-// listing and the record.
+// Lists the folder again after a run or an undo. Folder rows it renamed are
+// sub-folders of the tree's node.
+void relist() {
+    filelist::refreshTree();
+    filelist::refresh();
+}
+
+// What a preview or apply needs: the listing, and the record kept as the run
+// goes: every rename in the journal before it is tried, the record in its
+// finished form once the run is over.
 rename::RunContext runContext() {
-    auto relist = [] {
-        // Folder rows renamed by the run are sub-folders of the tree's node.
-        filelist::refreshTree();
-        filelist::refresh();
-    };
-    std::vector<rename::ChangeType> types = {
-        {"单选框1", rename::readReplace, false},                      // 替换字符
-        {"单选框2", rename::readCase, false},                         // 大小写修改
-        {"单选框3", nullptr, false, fileprops::readAttributeAction},  // 属性修改
-        {"单选框4", rename::readSequence, true},                      // 批量序号
-        {"单选框5", rename::readInsertDelete, false},                 // 插入/删除
-        {"单选框14", rename::readMp3, false},                         // mp3更名
-    };
-    return {std::move(types), filelist::currentFolder(), filelist::folderNames, relist};
+    auto journal = std::make_shared<record::RunJournal>();
+    return {filelist::currentFolder(),
+            filelist::folderNames,
+            relist,
+            [journal](const RenameRecord& made) { return journal->finish(made); },
+            [journal](const std::string& folder) { return journal->begin(folder); },
+            [journal](const std::vector<record::Hop>& hops) { return journal->intend(hops); }};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.
 void loadSkin() {
     std::string path = rt::runFolder() + "\\skins\\corona.ssk";
-    rt::callExternal(kSkinFunction, {addressWord(path.c_str()), 0});
+    rt::callExternal(kLoadSkin, {addressWord(path.c_str()), 0});
 }
 
 // Enabled boxes are white, disabled ones take the system's colour.
@@ -93,22 +98,23 @@ namespace on {
 
 bool mainCreated(const EventArgs&) {
     Form f = mainForm();
-    f.setDisplayMode("高级选择夹1", 1);
+    f.setDisplayMode(mainwin::kPages, 1);
     loadSkin();
     f.setVisible(nullptr, true);
-    f.setCurrentItem("组合框1", kAllFilesFilter);
-    f.setPage("高级选择夹1", 0);
+    f.setCurrentItem(mainwin::kFilterBox, filterItem(f, filelist::kAllFiles));
+    f.setPage(mainwin::kPages, 0);
     f.setCurrentItem("组合框2", 0);
     f.setCurrentItem("组合框3", 0);
     rename::refillSequenceStyles(f);
     f.setCurrentItem("组合框4", 0);
-    for (const char* name : {"选择框1", "单选框1", "选择框2", "单选框6", "单选框9", "单选框15", "选择框8"})
+    for (const char* name : {rename::kSetBitsBox, rename::kChangeTypes[0].radio, rename::kReadOnlyBox, "单选框6",
+                             "单选框9", "单选框15", "选择框8"})
         f.setChecked(name, true);
     return true;
 }
 
 bool folderChanged(const EventArgs&) {
-    filelist::listFolder(mainForm().comboText("组合框1"));
+    filelist::listFolder(mainForm().comboText(mainwin::kFilterBox));
     return true;
 }
 
@@ -129,7 +135,8 @@ bool listRightClicked(const EventArgs&) {
 bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
 
 bool listDoubleClicked(const EventArgs&) {
-    mp3::playCurrentRow();
+    const rename::ChangeType* type = rename::chosenType(mainForm());
+    if (type && type->rowDoubleClicked) type->rowDoubleClicked(filelist::currentFolder());
     return true;
 }
 
@@ -138,13 +145,15 @@ bool filterChosen(const EventArgs&) {
     return true;
 }
 
-void showChangeTypePage(int32_t page) {
+bool changeTypeClicked(const EventArgs&) {
     Form f = mainForm();
-    f.setPage("高级选择夹1", page);
-    if (page != kMp3Page) return;
-    // Leaving the MP3 type later keeps this filter on purpose.
-    f.setCurrentItem("组合框1", kMp3Filter);
+    const rename::ChangeType* type = rename::chosenType(f);
+    if (!type) return true;
+    f.setPage(mainwin::kPages, f.definition(type->page).page);
+    if (!*type->filter) return true;
+    f.setCurrentItem(mainwin::kFilterBox, filterItem(f, type->filter));
     filelist::refresh();
+    return true;
 }
 
 bool insertChosen(const EventArgs&) {
@@ -167,17 +176,18 @@ bool deleteChosen(const EventArgs&) {
 // the start-up state on.
 bool setAttributesClicked(const EventArgs&) {
     Form f = mainForm();
-    for (const char* name : {"选择框2", "选择框3", "选择框4", "选择框5"}) f.setDisabled(name, !f.disabled(name));
+    for (const char* name : {rename::kReadOnlyBox, rename::kHiddenBox, rename::kArchiveBox, rename::kSystemBox})
+        f.setDisabled(name, !f.disabled(name));
     return true;
 }
 
 bool modifiedTimeClicked(const EventArgs&) {
-    followTimeSwitch("选择框6", "日期框1", "编辑框3");
+    followTimeSwitch(rename::kModifiedSwitch, rename::kModifiedDate, rename::kModifiedTimeBox);
     return true;
 }
 
 bool createdTimeClicked(const EventArgs&) {
-    followTimeSwitch("选择框7", "日期框2", "编辑框");
+    followTimeSwitch(rename::kCreatedSwitch, rename::kCreatedDate, rename::kCreatedTimeBox);
     return true;
 }
 
@@ -213,7 +223,7 @@ bool refreshClicked(const EventArgs&) {
 }
 
 bool undoClicked(const EventArgs&) {
-    record::undo();
+    record::undo(filelist::currentFolder(), relist);
     return true;
 }
 

@@ -2,8 +2,8 @@
 // controls through the facade and hands the work to its module.
 #pragma once
 
-#include "fileprops/time_box.h"
 #include "image/contract.h"
+#include "rename/time_box.h"
 
 namespace vel::ui {
 
@@ -11,13 +11,6 @@ namespace vel::ui {
 extern const char kSiteAddress[];
 extern const char kForumAddress[];
 extern const char kChatAddress[];
-
-// Number of sppLoadSkin among the image's declared external functions.
-constexpr uint32_t kSkinFunction = 5;
-
-// Names of the two time boxes, as template arguments for their handlers.
-extern const char kModifiedTimeBox[];
-extern const char kCreatedTimeBox[];
 
 namespace on {
 // main window
@@ -28,12 +21,8 @@ bool listRightClicked(const EventArgs&);
 bool listEditFinished(const EventArgs&);
 bool listDoubleClicked(const EventArgs&);
 bool filterChosen(const EventArgs&);
-void showChangeTypePage(int32_t page);
-template <int32_t Page>
-bool changeTypeClicked(const EventArgs&) {
-    showChangeTypePage(Page);
-    return true;
-}
+// Any change type's radio: the chosen type's page, and its filter if it has one.
+bool changeTypeClicked(const EventArgs&);
 bool insertChosen(const EventArgs&);
 bool deleteChosen(const EventArgs&);
 bool setAttributesClicked(const EventArgs&);

@@ -1,5 +1,9 @@
 // The main window as data: every control, its place, caption or items,
 // container and stored state, then the menu bar, with their handlers.
+#include "filelist/filelist.h"
+#include "image/program.h"
+#include "rename/attributes.h"
+#include "rename/change_types.h"
 #include "ui/handlers.h"
 #include "ui/window_builder.h"
 #include "ui/window_defs.h"
@@ -14,8 +18,16 @@ const char* const kFileColumns[] = {"原名称", "新名称", "类型", "大小"
 const int32_t kFileColumnWidths[] = {160, 120, 60, 60, 150};
 const char* const kStatusParts[] = {"总文件数", "选中文件数", "信息"};
 const int32_t kStatusPartWidths[] = {100, 100, -1};
-const char* const kFilters[] = {"文件文件夹", "所有文件", "*.txt",  "*.jpg", "*.mp3",
-                                "*.htm",      "*.rm",     "*.rmvb", "*.avi", "*.wmv"};
+const char* const kFilters[] = {filelist::kFilesAndFolders,
+                                filelist::kAllFiles,
+                                "*.txt",
+                                "*.jpg",
+                                "*.mp3",
+                                "*.htm",
+                                "*.rm",
+                                "*.rmvb",
+                                "*.avi",
+                                "*.wmv"};
 // The pages carry no captions: only the change-type radios switch them.
 const char* const kPageCaptions[] = {"", "", "", "", "", ""};
 const char* const kExtensions[] = {"gif", "jpg", "bmp", "txt", "rar", "zip", "exe", "mp3", "wmv", "lnk", "shs"};
@@ -30,8 +42,10 @@ constexpr int32_t countOf(T (&)[N]) {
 const WindowDef& describe(WindowBuilder& b) {
     b.onWindow(kEvCreated, on::mainCreated);
 
-    b.control("目录树1", kDirTree, {0, 0, 208, 352}, nullptr).font(&kSimSun12).on(kEvChanged, on::folderChanged);
-    b.control("超级列表框1", kReportList, {208, 0, 586, 352}, nullptr)
+    b.control(mainwin::kFolderTree, kDirTree, {0, 0, 208, 352}, nullptr)
+        .font(&kSimSun12)
+        .on(kEvChanged, on::folderChanged);
+    b.control(mainwin::kFileList, kReportList, {208, 0, 586, 352}, nullptr)
         .items(kFileColumns, countOf(kFileColumns))
         .widths(kFileColumnWidths)
         .on(kEvSelectionChanged, on::listSelectionChanged)
@@ -39,20 +53,19 @@ const WindowDef& describe(WindowBuilder& b) {
         .on(kEvEditFinished, on::listEditFinished)
         .on(kEvDoubleClick, on::listDoubleClicked);
     b.control("标签1", kLabel, {16, 360, 80, 24}, nullptr, "更改类型:");
-    b.control("单选框1", kRadio, {88, 360, 80, 24}, nullptr, "替换字符")
-        .initial(1)
-        .on(kEvClicked, on::changeTypeClicked<0>);
-    b.control("单选框2", kRadio, {176, 360, 80, 24}, nullptr, "大小写修改").on(kEvClicked, on::changeTypeClicked<1>);
-    b.control("单选框3", kRadio, {272, 360, 80, 24}, nullptr, "属性修改").on(kEvClicked, on::changeTypeClicked<2>);
-    b.control("单选框4", kRadio, {368, 360, 80, 24}, nullptr, "批量序号").on(kEvClicked, on::changeTypeClicked<3>);
-    b.control("单选框5", kRadio, {448, 360, 80, 24}, nullptr, "插入/删除").on(kEvClicked, on::changeTypeClicked<4>);
-    b.control("单选框14", kRadio, {536, 360, 80, 24}, nullptr, "mp3更名").on(kEvClicked, on::changeTypeClicked<5>);
+    // The change types' radios in a row, as their table places them; the
+    // first is stored checked.
+    for (const rename::ChangeType& type : rename::kChangeTypes) {
+        WindowBuilder::Row radio = b.control(type.radio, kRadio, {type.radioLeft, 360, 80, 24}, nullptr, type.caption);
+        radio.on(kEvClicked, on::changeTypeClicked);
+        if (&type == rename::kChangeTypes) radio.initial(1);
+    }
     b.control("标签2", kLabel, {624, 354, 56, 24}, nullptr, "过虑显示");
     // No item stored: the created handler picks "所有文件".
-    b.control("组合框1", kComboBox, {686, 357, 100, 20}, nullptr)
+    b.control(mainwin::kFilterBox, kComboBox, {686, 357, 100, 20}, nullptr)
         .items(kFilters, countOf(kFilters))
         .on(kEvChanged, on::filterChosen);
-    b.control("高级选择夹1", kTabBox, {0, 385, 800, 95}, nullptr)
+    b.control(mainwin::kPages, kTabBox, {0, 385, 800, 95}, nullptr)
         .items(kPageCaptions, countOf(kPageCaptions))
         .font(&kSimSun12);
     b.control("按钮3", kButton, {32, 488, 80, 32}, nullptr, "效果预览").on(kEvClicked, on::previewClicked);
@@ -64,12 +77,12 @@ const WindowDef& describe(WindowBuilder& b) {
     b.control("按钮1", kButton, {536, 496, 60, 24}, nullptr, "全选").on(kEvClicked, on::selectAllClicked);
     b.control("按钮2", kButton, {600, 496, 60, 24}, nullptr, "全不选").on(kEvClicked, on::selectNoneClicked);
     b.control("按钮7", kButton, {664, 496, 60, 24}, nullptr, "反选").on(kEvClicked, on::invertClicked);
-    b.control("状态条1", kStatusBar, {0, 527, 794, 20}, nullptr)
+    b.control(mainwin::kStatusBar, kStatusBar, {0, 527, 794, 20}, nullptr)
         .items(kStatusParts, countOf(kStatusParts))
         .widths(kStatusPartWidths);
 
     // Page 0: replace characters.
-    b.control("分组框4", kGroupBox, {0, 0, 800, 96}, "高级选择夹1").page(0);
+    b.control("分组框4", kGroupBox, {0, 0, 800, 96}, mainwin::kPages).page(0);
     b.control("标签3", kLabel, {32, 40, 24, 24}, "分组框4");
     b.control("编辑框1", kEditBox, {63, 43, 129, 20}, "分组框4");
     b.control("标签4", kLabel, {200, 40, 40, 24}, "分组框4", "替换为");
@@ -78,7 +91,7 @@ const WindowDef& describe(WindowBuilder& b) {
     b.control("按钮8", kButton, {640, 39, 96, 32}, "分组框4", "导入文件名列表").on(kEvClicked, on::importClicked);
 
     // Page 1: case modification, one radio group per part of the name.
-    b.control("分组框1", kGroupBox, {0, 0, 800, 96}, "高级选择夹1").page(1);
+    b.control("分组框1", kGroupBox, {0, 0, 800, 96}, mainwin::kPages).page(1);
     b.control("分组框2", kGroupBox, {8, 24, 325, 56}, "分组框1", "主文件名部分");
     b.control("单选框6", kRadio, {5, 24, 80, 24}, "分组框2", "大小写不变").initial(1);
     b.control("单选框7", kRadio, {85, 24, 80, 24}, "分组框2", "全部大写");
@@ -92,35 +105,36 @@ const WindowDef& describe(WindowBuilder& b) {
     b.control("组合框2", kComboBox, {328, 24, 104, 20}, "分组框5").items(kExtensions, countOf(kExtensions)).initial(0);
 
     // Page 2: attributes and file times.
-    b.control("分组框6", kGroupBox, {0, 0, 800, 96}, "高级选择夹1").page(2);
+    b.control("分组框6", kGroupBox, {0, 0, 800, 96}, mainwin::kPages).page(2);
     // Stored unchecked; the created handler checks it.
-    b.control("选择框1", kCheckBox, {8, 16, 72, 24}, "分组框6", "设置属性").on(kEvClicked, on::setAttributesClicked);
+    b.control(rename::kSetBitsBox, kCheckBox, {8, 16, 72, 24}, "分组框6", "设置属性")
+        .on(kEvClicked, on::setAttributesClicked);
     b.control("外形框1", kShapeBox, {80, 16, 168, 64}, "分组框6");
-    b.control("选择框2", kCheckBox, {8, 8, 48, 24}, "外形框1", "只读").initial(1);
-    b.control("选择框3", kCheckBox, {81, 8, 47, 24}, "外形框1", "隐藏");
-    b.control("选择框4", kCheckBox, {8, 32, 48, 24}, "外形框1", "存档");
-    b.control("选择框5", kCheckBox, {82, 32, 46, 24}, "外形框1", "系统");
-    b.control("选择框6", kCheckBox, {264, 16, 96, 24}, "分组框6", "设置修改时间")
+    b.control(rename::kReadOnlyBox, kCheckBox, {8, 8, 48, 24}, "外形框1", "只读").initial(1);
+    b.control(rename::kHiddenBox, kCheckBox, {81, 8, 47, 24}, "外形框1", "隐藏");
+    b.control(rename::kArchiveBox, kCheckBox, {8, 32, 48, 24}, "外形框1", "存档");
+    b.control(rename::kSystemBox, kCheckBox, {82, 32, 46, 24}, "外形框1", "系统");
+    b.control(rename::kModifiedSwitch, kCheckBox, {264, 16, 96, 24}, "分组框6", "设置修改时间")
         .on(kEvClicked, on::modifiedTimeClicked);
-    b.control("日期框1", kDatePicker, {376, 16, 136, 24}, "分组框6").disabled();
-    b.control("编辑框3", kEditBox, {376, 48, 136, 20}, "分组框6", "12:00:00")
+    b.control(rename::kModifiedDate, kDatePicker, {376, 16, 136, 24}, "分组框6").disabled();
+    b.control(rename::kModifiedTimeBox, kEditBox, {376, 48, 136, 20}, "分组框6", "12:00:00")
         .disabled()
-        .on(kEvKeyDown, on::timeBoxKey<kModifiedTimeBox>)
-        .on(kEvFocus, on::timeBoxFocus<kModifiedTimeBox>)
-        .on(kEvMouseUp, on::timeBoxMouseUp<kModifiedTimeBox>)
-        .on(kEvRightDown, on::timeBoxRightDown<kModifiedTimeBox>);
-    b.control("选择框7", kCheckBox, {536, 16, 96, 24}, "分组框6", "设置创建时间")
+        .on(kEvKeyDown, on::timeBoxKey<rename::kModifiedTimeBox>)
+        .on(kEvFocus, on::timeBoxFocus<rename::kModifiedTimeBox>)
+        .on(kEvMouseUp, on::timeBoxMouseUp<rename::kModifiedTimeBox>)
+        .on(kEvRightDown, on::timeBoxRightDown<rename::kModifiedTimeBox>);
+    b.control(rename::kCreatedSwitch, kCheckBox, {536, 16, 96, 24}, "分组框6", "设置创建时间")
         .on(kEvClicked, on::createdTimeClicked);
-    b.control("日期框2", kDatePicker, {632, 17, 144, 24}, "分组框6").disabled();
-    b.control("编辑框", kEditBox, {632, 49, 144, 20}, "分组框6", "12:00:00")
+    b.control(rename::kCreatedDate, kDatePicker, {632, 17, 144, 24}, "分组框6").disabled();
+    b.control(rename::kCreatedTimeBox, kEditBox, {632, 49, 144, 20}, "分组框6", "12:00:00")
         .disabled()
-        .on(kEvKeyDown, on::timeBoxKey<kCreatedTimeBox>)
-        .on(kEvFocus, on::timeBoxFocus<kCreatedTimeBox>)
-        .on(kEvMouseUp, on::timeBoxMouseUp<kCreatedTimeBox>)
-        .on(kEvRightDown, on::timeBoxRightDown<kCreatedTimeBox>);
+        .on(kEvKeyDown, on::timeBoxKey<rename::kCreatedTimeBox>)
+        .on(kEvFocus, on::timeBoxFocus<rename::kCreatedTimeBox>)
+        .on(kEvMouseUp, on::timeBoxMouseUp<rename::kCreatedTimeBox>)
+        .on(kEvRightDown, on::timeBoxRightDown<rename::kCreatedTimeBox>);
 
     // Page 3: batch sequence numbers.
-    b.control("分组框7", kGroupBox, {0, 0, 800, 96}, "高级选择夹1").page(3);
+    b.control("分组框7", kGroupBox, {0, 0, 800, 96}, mainwin::kPages).page(3);
     b.control("标签5", kLabel, {8, 16, 64, 24}, "分组框7", "序号类型:");
     b.control("组合框3", kComboBox, {80, 18, 100, 20}, "分组框7")
         .style(kFixedList)
@@ -138,7 +152,7 @@ const WindowDef& describe(WindowBuilder& b) {
     b.control("标签16", kLabel, {560, 15, 208, 24}, "分组框7");
 
     // Page 4: insert or delete; the boxes of the unchosen action are disabled.
-    b.control("分组框8", kGroupBox, {0, 0, 800, 96}, "高级选择夹1").page(4);
+    b.control("分组框8", kGroupBox, {0, 0, 800, 96}, mainwin::kPages).page(4);
     b.control("单选框15", kRadio, {9, 21, 128, 24}, "分组框8", "插入    插入位置")
         .initial(1)
         .on(kEvClicked, on::insertChosen);
@@ -154,7 +168,7 @@ const WindowDef& describe(WindowBuilder& b) {
         .style(kWrap);
 
     // Page 5: MP3 naming.
-    b.control("分组框3", kGroupBox, {0, 0, 800, 96}, "高级选择夹1").page(5);
+    b.control("分组框3", kGroupBox, {0, 0, 800, 96}, mainwin::kPages).page(5);
     b.control("标签17", kLabel, {16, 15, 136, 72}, "分组框3",
               "网上下载的mp3经常都是些数字命名的,不方便管理.难道要听了歌才知道是什么吗?本功能可以自动给mp3命名.")
         .style(kWrap);

@@ -2,9 +2,9 @@
 // functions, windows, and the main routine.
 #include "image/program.h"
 #include "filelist/filelist.h"
-#include "fileprops/name_import.h"
-#include "rename/record.h"
+#include "filelist/name_import.h"
 #include "mail/feedback.h"
+#include "rename/record.h"
 #include "ui/window_builder.h"
 #include "ui/window_defs.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 ServiceSlots g_slots{};  // zero until the runtime fills them
 
-const char* const kExternalLibraries[kExternalCount] = {"", "", "", "", "", "Skin.dll"};
-const char* const kExternalNames[kExternalCount] = {"CreateFileA", "GetFileTime", "SystemTimeToFileTime",
-                                                    "SetFileTime", "CloseHandle", "sppLoadSkin"};
+// The external functions' columns, as the image lays them out.
+const char* g_externalLibraries[kExternalCount];
+const char* g_externalNames[kExternalCount];
 
 // What the program keeps between events starts afresh with every start.
 void VEL_CALL cleanUp() {
@@ -41,8 +41,8 @@ ProgramImage g_image = {
     kHeaderMagic,
     kExternalCount,
     mainRoutine,
-    kExternalLibraries,
-    kExternalNames,
+    g_externalLibraries,
+    g_externalNames,
     kLibraryTable,
     g_windows,
     4,
@@ -70,6 +70,10 @@ const ProgramImage& programImage() {
     g_windows[1] = &aboutWindow();
     g_windows[2] = &mailWindow();
     g_windows[3] = &importWindow();
+    for (const ExternalDef& e : kExternals) {
+        g_externalLibraries[e.number] = e.library;
+        g_externalNames[e.number] = e.name;
+    }
     return g_image;
 }
 

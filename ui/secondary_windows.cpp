@@ -1,5 +1,6 @@
 // The three small modal windows: about, write to the author, and the import
 // of a new-name list. Each showing builds them afresh from these rows.
+#include "image/program.h"
 #include "ui/handlers.h"
 #include "ui/window_builder.h"
 #include "ui/window_defs.h"
@@ -41,15 +42,18 @@ const WindowDef& describeMail(WindowBuilder& b) {
 
 const WindowDef& describeImport(WindowBuilder& b) {
     b.onWindow(kEvCreated, on::importCreated);
-    b.control("超级列表框1", kReportList, {8, 16, 200, 216}, nullptr)
+    b.control(importwin::kNameList, kReportList, {8, 16, 200, 216}, nullptr)
         .items(kImportColumns, 1)
         .widths(kImportColumnWidths);
-    b.control("标签1", kLabel, {8, 232, 200, 24}, nullptr);
+    b.control(importwin::kCountLabel, kLabel, {8, 232, 200, 24}, nullptr);
     b.control("按钮1", kButton, {216, 152, 80, 32}, nullptr, "确定").on(kEvClicked, on::importOkClicked);
     b.control("按钮2", kButton, {216, 192, 80, 32}, nullptr, "取消").on(kEvClicked, on::importCancelClicked);
     // Stopped until the created handler gives up and needs the window closed.
-    b.control("时钟1", kTimer, {232, 56, 26, 26}, nullptr).hidden().initial(0).on(kEvChanged, on::importTimerElapsed);
-    b.control("通用对话框1", kFileDialog, {336, 8, 26, 26}, nullptr).hidden();
+    b.control(importwin::kCloseTimer, kTimer, {232, 56, 26, 26}, nullptr)
+        .hidden()
+        .initial(0)
+        .on(kEvChanged, on::importTimerElapsed);
+    b.control(importwin::kFileDialog, kFileDialog, {336, 8, 26, 26}, nullptr).hidden();
     return b.finish();
 }
 

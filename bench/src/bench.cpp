@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "filelist/filelist.h"
-#include "rename/record.h"
 #include "image/facade.h"
 #include "image/program.h"
 #include "ui/handlers.h"
@@ -124,8 +123,7 @@ double findOnly(Bench& b) {
     return timed([&] {
         rt::Finder finder;
         FoundEntry entry{};
-        for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty();
-             name = finder.next(&entry)) {}
+        for (std::string name = finder.first(pattern, kFindFiles, &entry); !name.empty(); name = finder.next(&entry)) {}
     });
 }
 
@@ -287,7 +285,7 @@ double applyRenames(Bench& b) {
 double undoRenames(Bench& b) {
     pickFolder(b.renameFolder);
     filelist::refresh();
-    return timed([] { record::undo(); });
+    return timed([] { ui::on::undoClicked({}); });
 }
 
 // ---- MP3 naming ----------------------------------------------------------------------------

@@ -11,7 +11,7 @@ namespace vel::headless {
 // ---- commands ---------------------------------------------------------------
 
 Value Runtime::Impl::listCommand(uint32_t command, const Args& a) {
-    ControlState& c = control(a.v[0]);
+    ControlState& c = control(a[0]);
     switch (command) {
         case kStatusSetText: {
             int32_t part = a.integer(1);
@@ -25,7 +25,7 @@ Value Runtime::Impl::listCommand(uint32_t command, const Args& a) {
         }
         default: {
             ListEvents side(*this, c);
-            return vel::listCommand(c.model, side, command, a.argc, a.v, allocateBlock);
+            return vel::listCommand(c.model, side, command, a, allocateBlock);
         }
     }
 }
@@ -34,7 +34,7 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
     switch (library) {
         case kLibDirTree: {
             int idx = 0;
-            ControlState& tree = control(a.v[0], &idx);
+            ControlState& tree = control(a[0], &idx);
             if (command == kTreeCurrentPath) return newText(tree.treePath);
             if (command == kTreeReread) {
                 ++tree.treeRereads;
@@ -60,7 +60,7 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
             break;
         }
         case kLibUiExt:
-            if (a.argc < 1) fault("list command without its control");
+            if (a.count() < 1) fault("list command without its control");
             return listCommand(command, a);
         case kLibApi:
             if (command == kApiOpenUrl) {
@@ -76,7 +76,7 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
             break;
         case kLibCore: return comboCommand(command, a);
         case kLibNet: return mailCommand(command, a);
-        case kLibMp3Info: return mp3Command(files, command, a.argc, a.v, self.played_);
+        case kLibMp3Info: return mp3Command(files, command, a, self.played_);
         default: break;
     }
     fault("library " + std::to_string(library) + " command " + std::to_string(command));
@@ -84,7 +84,7 @@ Value Runtime::Impl::libraryCommand(uint32_t library, uint32_t command, const Ar
 
 // As the Win32 box: clearing empties the list and the text.
 Value Runtime::Impl::comboCommand(uint32_t command, const Args& a) {
-    ControlState& c = control(a.v[0]);
+    ControlState& c = control(a[0]);
     if (c.def->kind != kComboBox) fault("list command to a control that is not a drop-down box");
     switch (command) {
         case kComboClear:
@@ -115,8 +115,8 @@ Value Runtime::Impl::mailCommand(uint32_t command, const Args& a) {
 }
 
 Value Runtime::Impl::coreCommand(uint32_t command, const Args& a) {
-    if (Value result; fileCommand(files, command, a.argc, a.v, allocateBlock, result)) return result;
-    if (Value result; openFiles.command(files, command, a.argc, a.v, result)) return result;
+    if (Value result; fileCommand(files, command, a, allocateBlock, result)) return result;
+    if (Value result; openFiles.command(files, command, a, result)) return result;
     switch (command) {
         case kCmdMessageBox: {
             Shown s{a.text(0), a.text(1), static_cast<uint32_t>(a.integer(2)), 0};
@@ -137,11 +137,11 @@ Value Runtime::Impl::coreCommand(uint32_t command, const Args& a) {
             return {};
         }
         case kCmdSetFocus: {
-            int idx = windowIndex(static_cast<uint32_t>(a.v[0].low));
-            if (a.v[0].high == static_cast<uint32_t>(a.v[0].low)) {
+            int idx = windowIndex(static_cast<uint32_t>(a[0].low));
+            if (a[0].high == static_cast<uint32_t>(a[0].low)) {
                 focus(idx, nullptr);
             } else {
-                ControlState& c = control(a.v[0], &idx);
+                ControlState& c = control(a[0], &idx);
                 focus(idx, &c);
             }
             return {};
@@ -156,7 +156,7 @@ Value Runtime::Impl::coreCommand(uint32_t command, const Args& a) {
         case kCmdTicks: return integer(static_cast<int32_t>(ticks += self.clockStep_));
         case kCmdPumpMessages: ++self.pumps_; return {};
         case kCmdOpenFileDialog: {
-            ControlState& dialog = control(a.v[0]);
+            ControlState& dialog = control(a[0]);
             ++fileDialogs;
             std::string path;
             if (!dialogAnswers.empty()) {
@@ -176,10 +176,10 @@ Value Runtime::Impl::auxiliary(uint32_t sub, const Args& a) {
     switch (sub) {
         case kAuxFind:
             if (!a.address<int32_t>(2)) fault("a search without its state");
-            return searches.find(files, a.argc, a.v, allocateBlock);
+            return searches.find(files, a, allocateBlock);
         case kAuxFindMany:
             if (!a.address<int32_t>(2)) fault("a search without its state");
-            return searches.findMany(files, a.argc, a.v, allocateBlock);
+            return searches.findMany(files, a, allocateBlock);
         case kAuxEndFind: searches.end(a.address<int32_t>(0)); return {};
         case kAuxPrepareList: {
             auto** list = a.address<int32_t*>(1);
@@ -194,7 +194,7 @@ Value Runtime::Impl::auxiliary(uint32_t sub, const Args& a) {
             }
             return {};
         }
-        case kAuxRegisterCleanup: cleanup = reinterpret_cast<void(VEL_CALL*)()>(a.v[0].low); return {};
+        case kAuxRegisterCleanup: cleanup = reinterpret_cast<void(VEL_CALL*)()>(a[0].low); return {};
         case kAuxErrorDetail: errorDetail = a.text(0); return {};
         default: fault("auxiliary sub-code " + std::to_string(sub));
     }

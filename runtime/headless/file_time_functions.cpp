@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "image/datetime.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/file_time_functions.h"
 
 namespace vel::headless {
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "image/value.h"
+#include "runtime/args.h"
 #include "runtime/file_commands.h"
 #include "runtime/headless/allocator.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/runtime.h"
 #include "runtime/list_model.h"
 
 namespace vel::headless {
@@ -37,19 +38,8 @@ inline std::string textOrNumber(const Value& v) {
 inline void* VEL_CALL allocateBlock(uint32_t size) { return memory::allocate(size, Runtime::current()); }
 inline Value newText(const std::string& s) { return vel::newText(s, allocateBlock); }
 
-// The arguments of one command; omitted ones read as the defaults given.
-struct Args {
-    uint32_t argc;
-    const Value* v;
-    bool given(uint32_t i) const { return i < argc && v[i].type != kOmitted; }
-    std::string text(uint32_t i, const std::string& def = "") const { return given(i) ? textOrNumber(v[i]) : def; }
-    int32_t integer(uint32_t i, int32_t def = 0) const { return given(i) ? asInt(v[i]) : def; }
-    bool logical(uint32_t i, bool def = false) const { return given(i) ? asBool(v[i]) : def; }
-    template <class T>
-    T* address(uint32_t i) const {
-        return given(i) ? reinterpret_cast<T*>(v[i].low) : nullptr;
-    }
-};
+// The MP3 library's commands over `files`; plays are added to `plays`.
+Value mp3Command(Files& files, uint32_t command, const Args& a, std::vector<std::string>& plays);
 
 inline bool isYesNo(uint32_t flags) {
     uint32_t buttons = flags & 0xF;

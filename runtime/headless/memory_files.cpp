@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "runtime/headless/gbk_path.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
 
 namespace vel::headless {
 
@@ -82,15 +82,18 @@ bool MemoryFiles::exists(const std::string& path) {
 bool MemoryFiles::rename(const std::string& from, const std::string& to) {
     std::string f = gbk::trimSeparators(from), t = gbk::trimSeparators(to);
     auto src = entries_.find(gbk::foldKey(f));
-    if (src == entries_.end() || !gbk::validName(gbk::nameOf(t)) || !folderExists(gbk::parentOf(t))) return false;
+    if (src == entries_.end()) return refused(kSysFileNotFound);
+    if (!gbk::validName(gbk::nameOf(t))) return refused(kSysInvalidName);
+    if (!folderExists(gbk::parentOf(t))) return refused(kSysPathNotFound);
     std::string fromKey = src->first, toKey = gbk::foldKey(t);
     if (toKey == fromKey) {  // a change of case only: same entry
         src->second.first = t;
-        return true;
+        return succeeded();
     }
-    if (entries_.count(toKey)) return false;
+    if (entries_.count(toKey)) return refused(kSysAlreadyExists);
     // A folder cannot move into itself.
-    if (src->second.second.folder && toKey.compare(0, fromKey.size() + 1, fromKey + "\\") == 0) return false;
+    if (src->second.second.folder && toKey.compare(0, fromKey.size() + 1, fromKey + "\\") == 0)
+        return refused(kSysAccessDenied);
     // The entry and, for a folder, everything under it move; each keeps its
     // place in the enumeration order.
     std::vector<std::pair<std::string, std::pair<std::string, Entry>>> moved;
@@ -105,14 +108,15 @@ bool MemoryFiles::rename(const std::string& from, const std::string& to) {
         }
     }
     for (auto& m : moved) entries_[m.first] = m.second;
-    return true;
+    return succeeded();
 }
 
 bool MemoryFiles::remove(const std::string& path) {
     auto it = entries_.find(gbk::foldKey(path));
-    if (it == entries_.end() || it->second.second.folder || (it->second.second.attributes & kReadOnly)) return false;
+    if (it == entries_.end()) return refused(kSysFileNotFound);
+    if (it->second.second.folder || (it->second.second.attributes & kReadOnly)) return refused(kSysAccessDenied);
     entries_.erase(it);
-    return true;
+    return succeeded();
 }
 
 bool MemoryFiles::read(const std::string& path, std::string& data) {
@@ -179,39 +183,42 @@ bool MemoryFiles::flushed(const std::string& path) const {
 }
 
 bool MemoryFiles::write(const std::string& path, std::string_view data) {
-    if (!gbk::validName(gbk::nameOf(path)) || !folderExists(gbk::parentOf(path))) return false;
+    if (!gbk::validName(gbk::nameOf(path))) return refused(kSysInvalidName);
+    if (!folderExists(gbk::parentOf(path))) return refused(kSysPathNotFound);
     auto it = entries_.find(gbk::foldKey(path));
     if (it != entries_.end()) {
         Entry& e = it->second.second;
-        if (e.folder || (e.attributes & kReadOnly)) return false;
+        if (e.folder || (e.attributes & kReadOnly)) return refused(kSysAccessDenied);
         e.data = data;
         e.modified = e.accessed = now_;
         e.flushed = false;
-        return true;
+        return succeeded();
     }
     Entry e;
     e.data = data;
     e.modified = now_;
     e.attributes = kArchive;
     put(path, e);
-    return true;
+    return succeeded();
 }
 
 bool MemoryFiles::replace(const std::string& from, const std::string& to) {
     auto src = entries_.find(gbk::foldKey(from));
-    if (src == entries_.end() || src->second.second.folder) return false;
+    if (src == entries_.end()) return refused(kSysFileNotFound);
+    if (src->second.second.folder) return refused(kSysAccessDenied);
     std::string toKey = gbk::foldKey(to);
-    if (toKey == src->first) return true;
-    if (!gbk::validName(gbk::nameOf(to)) || !folderExists(gbk::parentOf(to))) return false;
+    if (toKey == src->first) return succeeded();
+    if (!gbk::validName(gbk::nameOf(to))) return refused(kSysInvalidName);
+    if (!folderExists(gbk::parentOf(to))) return refused(kSysPathNotFound);
     auto dst = entries_.find(toKey);
     Entry moved = src->second.second;
     if (dst != entries_.end()) {
-        if (dst->second.second.folder || (dst->second.second.attributes & kReadOnly)) return false;
+        if (dst->second.second.folder || (dst->second.second.attributes & kReadOnly)) return refused(kSysAccessDenied);
         moved.order = dst->second.second.order;  // it takes the replaced file's place
     }
     entries_.erase(src);
     entries_[toKey] = {to, moved};
-    return true;
+    return succeeded();
 }
 
 double MemoryFiles::modified(const std::string& path) {
@@ -254,10 +261,10 @@ int32_t MemoryFiles::attributes(const std::string& path) {
 
 bool MemoryFiles::setAttributes(const std::string& path, uint32_t attributes) {
     auto it = entries_.find(gbk::foldKey(gbk::trimSeparators(path)));
-    if (it == entries_.end()) return false;
+    if (it == entries_.end()) return refused(kSysFileNotFound);
     Entry& e = it->second.second;
     e.attributes = (attributes & kSettable) | (e.folder ? kFolderBit : 0);
-    return true;
+    return succeeded();
 }
 
 std::unique_ptr<FileSearch> MemoryFiles::search(const std::string& pattern, uint32_t filter) {

@@ -4,7 +4,7 @@
 
 #include "image/value.h"
 #include "runtime/headless/allocator.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/impl.h"
 #include "runtime/id3/tag_file.h"
 
 namespace vel::headless {
@@ -24,7 +24,7 @@ std::string asciiToGbk(const char16_t* text, size_t length) {
     return out;
 }
 
-char* newText(const std::string& s) {
+char* fieldText(const std::string& s) {
     auto* p = static_cast<char*>(memory::allocate(static_cast<uint32_t>(s.size() + 1), Runtime::current()));
     std::memcpy(p, s.c_str(), s.size() + 1);
     return p;
@@ -32,15 +32,14 @@ char* newText(const std::string& s) {
 
 template <class Record>
 void fill(char** out, const Record& record) {
-    for (size_t i = 0; i < record.size(); ++i) out[i] = newText(record[i]);
+    for (size_t i = 0; i < record.size(); ++i) out[i] = fieldText(record[i]);
 }
 
 }  // namespace
 
-Value mp3Command(Files& files, uint32_t command, uint32_t argc, const Value* args, std::vector<std::string>& plays) {
-    std::string path =
-        argc > 0 && args[0].type == kText && args[0].low ? reinterpret_cast<const char*>(args[0].low) : "";
-    auto** record = argc > 1 ? reinterpret_cast<char**>(args[1].low) : nullptr;
+Value mp3Command(Files& files, uint32_t command, const Args& a, std::vector<std::string>& plays) {
+    std::string path = a.text(0);
+    auto** record = a.address<char*>(1);
     std::string data;
     if (!files.read(path, data)) data.clear();
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());

@@ -17,7 +17,19 @@ uint32_t bigEndian(const uint8_t* p, int count) {
 
 bool isSyncSafe(const uint8_t* p) { return ((p[0] | p[1] | p[2] | p[3]) & 0x80) == 0; }
 
-uint32_t syncSafe(const uint8_t* p) { return uint32_t(p[0]) << 21 | uint32_t(p[1]) << 14 | uint32_t(p[2]) << 7 | p[3]; }
+// Seven bits of each byte; a top bit set where it should not be is dropped.
+uint32_t syncSafe(const uint8_t* p) {
+    return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 | (p[3] & 0x7F);
+}
+
+// Whether unsynchronisation was really applied: it leaves no FF before a
+// byte of E0 or more. Writers that set the flag without applying it leave
+// byte-order marks FF FE and the like.
+bool isUnsynchronised(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (p[i] == 0xFF && p[i + 1] >= 0xE0) return false;
+    return true;
+}
 
 // Undoes unsynchronisation: every FF 00 was FF.
 std::vector<uint8_t> resync(const uint8_t* p, size_t n) {
@@ -134,27 +146,51 @@ bool isFrameId(const uint8_t* id, size_t length) {
     return true;
 }
 
+// Padding starts where a frame id would: an id of zeros ends the frames.
+bool isPadding(const uint8_t* id, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (id[i] != 0) return false;
+    return true;
+}
+
+constexpr int kComment = v2FieldCount;
+constexpr int kOther = v2FieldCount + 1;
+
+// What a frame holds: a field of the record, the comment, or nothing read.
+// Some writers put 2.2 ids, padded with a NUL, into 2.3 and 2.4 tags.
+int frameKind(const uint8_t* id, uint8_t major) {
+    const bool short22 = major == 2 || (id[3] == 0 && isFrameId(id, 3));
+    const size_t length = short22 ? 3 : 4;
+    if (std::memcmp(id, short22 ? "COM" : "COMM", length) == 0) return kComment;
+    for (const FrameName& name : frameNames)
+        if (std::memcmp(id, short22 ? name.v22 : name.v23, length) == 0) return name.field;
+    return kOther;
+}
+
 class V2Reader {
 public:
-    V2Reader(uint8_t major, bool tagUnsync, ToGbk toGbk) : major_(major), tagUnsync_(tagUnsync), toGbk_(toGbk) {}
+    V2Reader(uint8_t major, bool tagUnsync, ToGbk toGbk)
+        : major_(major), tagUnsync_(tagUnsync), toGbk_(toGbk), plainSizes_(major != 4) {}
 
-    // Walks the frames of the tag body, after any extended header.
-    void walk(const uint8_t* body, size_t n, size_t pos) {
+    // Walks the frames of the tag body from `pos`, after any extended
+    // header. `whole`: the body is the whole tag, not the start of a file
+    // cut short.
+    void walk(const uint8_t* body, size_t n, size_t pos, bool whole) {
         const size_t idLength = major_ == 2 ? 3 : 4;
         const size_t headerSize = major_ == 2 ? 6 : 10;
-        while (pos <= n && n - pos >= headerSize) {
+        if (major_ == 4) plainSizes_ = plainSizesWalkFurther(body, n, pos);
+        while (n - pos >= headerSize) {
             const uint8_t* header = body + pos;
-            if (header[0] == 0) break;  // padding
-            if (!isFrameId(header, idLength)) break;
-            size_t size;
-            if (major_ == 2)
-                size = bigEndian(header + 3, 3);
-            else if (major_ == 4 && isSyncSafe(header + 4))
-                size = syncSafe(header + 4);
-            else  // 2.3, and 2.4 tags whose writers forgot to make sizes sync-safe
-                size = bigEndian(header + 4, 4);
+            if (isPadding(header, idLength)) break;
+            const size_t size = frameSize(header, plainSizes_);
             const size_t start = pos + headerSize;
-            if (size > n - start) break;
+            if (size > n - start) {
+                // Past the end of the tag: read as far as the tag goes, as
+                // reference readers do. Past the end of a cut file: the rest
+                // is not there, so neither is the text.
+                if (whole) frame(header, body + start, n - start);
+                break;
+            }
             frame(header, body + start, size);
             pos = start + size;
         }
@@ -163,7 +199,46 @@ public:
     V2Record record;
 
 private:
+    size_t frameSize(const uint8_t* header, bool plain) const {
+        if (major_ == 2) return bigEndian(header + 3, 3);
+        return plain ? bigEndian(header + 4, 4) : syncSafe(header + 4);
+    }
+
+    // Frame sizes in 2.4 are sync-safe, but some writers put plain integers
+    // there. One reading holds for the whole tag: the one under which the
+    // walk meets more frames with proper ids, or on a tie, the plain one
+    // only where sync-safe sizes run past the end and plain ones do not.
+    bool plainSizesWalkFurther(const uint8_t* body, size_t n, size_t pos) const {
+        const Survey syncSafeWalk = survey(body, n, pos, false);
+        const Survey plainWalk = survey(body, n, pos, true);
+        if (plainWalk.frames != syncSafeWalk.frames) return plainWalk.frames > syncSafeWalk.frames;
+        return syncSafeWalk.overran && !plainWalk.overran;
+    }
+
+    struct Survey {
+        size_t frames = 0;
+        bool overran = false;
+    };
+
+    Survey survey(const uint8_t* body, size_t n, size_t pos, bool plain) const {
+        Survey s;
+        while (n - pos >= 10) {
+            const uint8_t* header = body + pos;
+            if (isPadding(header, 4)) break;
+            const size_t size = frameSize(header, plain);
+            if (size > n - pos - 10) {
+                s.overran = true;
+                break;
+            }
+            if (isFrameId(header, 4)) ++s.frames;
+            pos += 10 + size;
+        }
+        return s;
+    }
+
     void frame(const uint8_t* header, const uint8_t* data, size_t size) {
+        const int kind = frameKind(header, major_);
+        if (kind == kOther || (kind != kComment && !record[kind].empty())) return;
         std::vector<uint8_t> resynced;
         if (major_ == 3) {
             const uint8_t format = header[9];
@@ -176,7 +251,7 @@ private:
         } else if (major_ == 4) {
             const uint8_t format = header[9];
             if (format & 0x0C) return;  // compressed or encrypted
-            if ((format & 0x02) || tagUnsync_) {
+            if (((format & 0x02) || tagUnsync_) && isUnsynchronised(data, size)) {
                 resynced = resync(data, size);
                 data = resynced.data();
                 size = resynced.size();
@@ -186,22 +261,18 @@ private:
                 ++data;
                 --size;
             }
-            if (format & 0x01) {  // data length indicator
+            // The data length indicator is passed over, not trusted: the
+            // text ends at its terminator or at the frame's end, as
+            // reference readers take it.
+            if (format & 0x01) {
                 if (size < 4) return;
-                const size_t declared = isSyncSafe(data) ? syncSafe(data) : size;
                 data += 4;
                 size -= 4;
-                if (declared < size) size = declared;
             }
         }
-        const size_t idLength = major_ == 2 ? 3 : 4;
-        if (std::memcmp(header, major_ == 2 ? "COM" : "COMM", idLength) == 0) return comment(data, size);
-        for (const FrameName& name : frameNames) {
-            if (std::memcmp(header, major_ == 2 ? name.v22 : name.v23, idLength) != 0) continue;
-            if (size < 1 || !record[name.field].empty()) return;
-            record[name.field] = textToGbk(data[0], data + 1, size - 1, toGbk_);
-            return;
-        }
+        if (kind == kComment) return comment(data, size);
+        if (size < 1) return;
+        record[kind] = textToGbk(data[0], data + 1, size - 1, toGbk_);
     }
 
     // Encoding, language, description, text. A comment without description
@@ -224,6 +295,7 @@ private:
     uint8_t major_;
     bool tagUnsync_;
     ToGbk toGbk_;
+    bool plainSizes_;  // 2.3 sizes always are; 2.4 ones in some writers' tags
     bool commentFinal_ = false;
 };
 
@@ -288,19 +360,23 @@ V2Record readV2(const uint8_t* head, size_t size, ToGbk toGbk) {
     if (major == 2 && (flags & 0x40)) return V2Record();  // the whole tag compressed: no scheme was ever defined
     const uint8_t* body = head + v2HeaderSize;
     size_t n = size - v2HeaderSize;
-    if (syncSafe(head + 6) < n) n = syncSafe(head + 6);
+    const bool whole = syncSafe(head + 6) <= n;
+    if (whole) n = syncSafe(head + 6);
 
     // Before 2.4 unsynchronisation covers the whole tag, extended header included.
     std::vector<uint8_t> resynced;
     const bool unsync = flags & 0x80;
-    if (unsync && major < 4) {
+    if (unsync && major < 4 && isUnsynchronised(body, n)) {
         resynced = resync(body, n);
         body = resynced.data();
         n = resynced.size();
     }
 
+    // An extended header is a few bytes long, so its size starts with a zero
+    // byte. Where the flag announces one and a frame id stands there instead,
+    // the writer set the flag by mistake.
     size_t pos = 0;
-    if (major >= 3 && (flags & 0x40)) {  // extended header
+    if (major >= 3 && (flags & 0x40) && !(n >= 4 && isFrameId(body, 4))) {
         if (n < 4) return V2Record();
         if (major == 3) {
             const size_t size = bigEndian(body, 4);  // leaves out its own four bytes
@@ -315,7 +391,7 @@ V2Record readV2(const uint8_t* head, size_t size, ToGbk toGbk) {
     }
 
     V2Reader reader(major, unsync, toGbk);
-    reader.walk(body, n, pos);
+    reader.walk(body, n, pos, whole);
     return reader.record;
 }
 

@@ -13,7 +13,7 @@ namespace vel::id3 {
 
 // Unicode (UTF-16 code units) to GBK. A character GBK cannot spell becomes
 // "?", never a look-alike: a name built from it must not pass for another.
-// The Windows build injects code page 936 without best fit (to_gbk_win.h).
+// The Windows build injects code page 936 without best fit (runtime/win/gbk_win.h).
 using ToGbk = std::string (*)(const char16_t* text, size_t length);
 
 enum V1Field { v1Title, v1Artist, v1Album, v1Year, v1Comment, v1Track, v1Genre, v1FieldCount };
@@ -45,10 +45,14 @@ constexpr size_t v2HeaderSize = 10;
 // genre byte (empty for 255). All fields empty when there is no tag.
 V1Record readV1(const uint8_t* tail, size_t size, ToGbk toGbk);
 
-// `head` holds the first `size` bytes of the file. Frames that lie wholly
-// inside `head` are read; the walk ends at padding, at a frame that runs past
-// the tag or the data, or at a frame id that is not one. A frame seen twice
-// keeps its first non-empty text.
+// `head` holds the first `size` bytes of the file. The walk passes over
+// frames it does not read, whatever their ids, and ends at padding (an id of
+// zeros) or at a frame that runs past the end: past the end of the tag it is
+// read as far as the tag goes, past the end of a file cut short it is not
+// read. A frame seen twice keeps its first non-empty text. Flags that lie
+// are seen through: an extended header announced where a frame starts, 2.4
+// frame sizes that are plain integers (decided once for the whole tag), and
+// unsynchronisation announced but not applied.
 V2Record readV2(const uint8_t* head, size_t size, ToGbk toGbk);
 
 // The bytes at the start of the file the version 2 tag spans, header and

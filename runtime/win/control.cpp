@@ -3,6 +3,7 @@
 #include "runtime/win/control.h"
 
 #include "image/value.h"
+#include "runtime/win/message_loop.h"
 #include "runtime/win/window.h"
 
 namespace vel::win {
@@ -28,7 +29,7 @@ void Control::write(uint32_t property, const Value& v) {
     }
 }
 
-Value Control::command(uint32_t, uint32_t, uint32_t, const Value*) { return Value{}; }
+Value Control::command(uint32_t, uint32_t, const Args&) { return Value{}; }
 bool Control::onCommand(WORD, LRESULT&) { return false; }
 bool Control::onNotify(NMHDR*, LRESULT&) { return false; }
 HBRUSH Control::onColour(HDC, UINT) { return nullptr; }

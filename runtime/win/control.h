@@ -16,7 +16,8 @@
 
 #include "image/contract.h"
 #include "image/value.h"
-#include "runtime/win/win32_files.h"
+#include "runtime/args.h"
+#include "runtime/win/gbk_win.h"
 
 namespace vel::win {
 
@@ -41,7 +42,7 @@ public:
     virtual Value read(uint32_t property);
     virtual void write(uint32_t property, const Value& v);
     // Library commands addressed to this control (report list, status bar, tree).
-    virtual Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args);
+    virtual Value command(uint32_t library, uint32_t command, const Args& a);
 
     // Messages the parent receives for this control. Return true when handled.
     virtual bool onCommand(WORD code, LRESULT& result);
@@ -89,7 +90,7 @@ std::unique_ptr<Control> makeDirTree(BuiltWindow& owner, const ControlDef& def);
 std::unique_ptr<Control> makeStatusBar(BuiltWindow& owner, const ControlDef& def);
 std::unique_ptr<Control> makeTabBox(BuiltWindow& owner, const ControlDef& def);
 
-// GBK <-> UTF-16 (widen, narrow) come from win32_files.h.
+// GBK <-> UTF-16 (widen, narrow) come from gbk_win.h.
 // A text for the program: a new allocation it releases through the slots.
 Value newText(std::string_view s);
 

@@ -12,8 +12,11 @@
 #include "image/datetime.h"
 #include "image/value.h"
 #include "runtime/win/control.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
+#include "runtime/win/program_windows.h"
 #include "runtime/win/runtime.h"
+#include "runtime/win/win32_files.h"
 #include "runtime/win/window.h"
 
 namespace vel::win {
@@ -324,15 +327,15 @@ public:
             default: Control::write(property, v);
         }
     }
-    Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
+    Value command(uint32_t library, uint32_t command, const Args& a) override {
         if (library != kLibCore) return Value{};
         if (command == kComboClear) {
             SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
             return Value{};
         }
-        if (command == kComboAppend && argc >= 2)
+        if (command == kComboAppend && a.count() >= 2)
             return integer(static_cast<int32_t>(
-                SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(textOf(args[1])).c_str()))));
+                SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(a.text(1)).c_str()))));
         return Value{};
     }
     bool onCommand(WORD code, LRESULT&) override {
@@ -460,7 +463,7 @@ public:
         else
             Control::write(property, v);
     }
-    Value command(uint32_t library, uint32_t command, uint32_t, const Value*) override {
+    Value command(uint32_t library, uint32_t command, const Args&) override {
         if (library != kLibCore || command != kCmdOpenFileDialog) return Value{};
         return logical(open());
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/value.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 
 namespace vel::win {
@@ -93,14 +94,14 @@ public:
         addDrives();
     }
 
-    Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
+    Value command(uint32_t library, uint32_t command, const Args& a) override {
         if (library != kLibDirTree) return Value{};
         switch (command) {
             case kTreeCurrentPath: {
                 HTREEITEM item = TreeView_GetSelection(hwnd_);
                 return newText(item ? narrow(pathOf(item)) : std::string());
             }
-            case kTreeSetPath: return logical(argc >= 2 && setPath(widen(textOf(args[1]))));
+            case kTreeSetPath: return logical(a.count() >= 2 && setPath(widen(a.text(1))));
             case kTreeReread: return logical(reread());
             default: return Value{};
         }

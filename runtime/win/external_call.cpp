@@ -2,8 +2,8 @@
 // and name, called as standard calls with a check of the stack afterwards.
 #include <vector>
 
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
-#include "runtime/win/win32_files.h"
 
 // velCallStdcall(fn, argc, args, unbalanced), cdecl. The expected stack
 // pointer after a standard call is the one before the arguments were pushed
@@ -64,7 +64,7 @@ FARPROC libraryFunction(const char* library, const char* name) {
     // The program's folder first, so a library beside the program is the one used.
     std::wstring beside = runFolder() + L"\\" + widen(library);
     HMODULE m = LoadLibraryW(beside.c_str());
-    if (!m) m = LoadLibraryA(library);
+    if (!m) m = LoadLibraryW(widen(library).c_str());
     return m ? GetProcAddress(m, name) : nullptr;
 }
 

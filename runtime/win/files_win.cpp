@@ -6,13 +6,12 @@
 #include <cstdint>
 
 #include "image/datetime.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 
 namespace vel::win {
 
 namespace {
-
-constexpr UINT kGbk = 936;
 
 // File times count 100 ns from 1601-01-01, date-times days from 1899-12-30.
 constexpr int64_t kTicksPerSecond = 10000000;
@@ -112,49 +111,19 @@ private:
 
 }  // namespace
 
-std::wstring widen(const std::string& gbk) {
-    if (gbk.empty()) return {};
-    int n = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), &out[0], n);
-    return out;
-}
-
-std::string narrow(const std::wstring& wide) { return narrow(wide.data(), wide.size()); }
-
-std::string narrow(const wchar_t* wide, size_t length) {
-    std::string out;
-    narrowInto(wide, length, out);
-    return out;
-}
-
-void narrowInto(const wchar_t* wide, size_t length, std::string& out) {
-    out.clear();
-    if (length == 0) return;
-    // No best fit: a best-fit look-alike could name a different, existing file.
-    const DWORD flags = WC_NO_BEST_FIT_CHARS;
-    // A file name fits the buffer (at most two bytes a character); longer
-    // texts ask for their size first.
-    char buffer[1024];
-    int n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), buffer, sizeof buffer, nullptr, nullptr);
-    if (n > 0) {
-        out.assign(buffer, static_cast<size_t>(n));
-        return;
-    }
-    n = WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    out.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(kGbk, flags, wide, static_cast<int>(length), &out[0], n, nullptr, nullptr);
-}
-
 bool Win32Files::exists(const std::string& path) {
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The error code is read in the expression that made the call, before
+// anything else can run.
 bool Win32Files::rename(const std::string& from, const std::string& to) {
-    return MoveFileW(widen(from).c_str(), widen(to).c_str()) != 0;
+    return MoveFileW(widen(from).c_str(), widen(to).c_str()) ? succeeded() : refused(GetLastError());
 }
 
-bool Win32Files::remove(const std::string& path) { return DeleteFileW(widen(path).c_str()) != 0; }
+bool Win32Files::remove(const std::string& path) {
+    return DeleteFileW(widen(path).c_str()) ? succeeded() : refused(GetLastError());
+}
 
 bool Win32Files::read(const std::string& path, std::string& data) {
     return readUpTo(path, SIZE_MAX, data) == ReadResult::Done;
@@ -220,19 +189,22 @@ std::unique_ptr<OpenFile> Win32Files::open(const std::string& path, bool fresh) 
 bool Win32Files::write(const std::string& path, std::string_view data) {
     KernelHandle file(
         CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file.valid()) return refused(GetLastError());
     size_t done = 0;
     while (done < data.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
         DWORD wrote = 0;
-        if (!WriteFile(file.get(), data.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
+        if (!WriteFile(file.get(), data.data() + done, chunk, &wrote, nullptr)) return refused(GetLastError());
+        if (wrote == 0) return refused(ERROR_WRITE_FAULT);
         done += wrote;
     }
-    return true;
+    return succeeded();
 }
 
 bool Win32Files::replace(const std::string& from, const std::string& to) {
-    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? succeeded()
+               : refused(GetLastError());
 }
 
 double Win32Files::modified(const std::string& path) {
@@ -251,7 +223,7 @@ int32_t Win32Files::attributes(const std::string& path) {
 }
 
 bool Win32Files::setAttributes(const std::string& path, uint32_t attributes) {
-    return SetFileAttributesW(widen(path).c_str(), attributes) != 0;
+    return SetFileAttributesW(widen(path).c_str(), attributes) ? succeeded() : refused(GetLastError());
 }
 
 std::unique_ptr<FileSearch> Win32Files::search(const std::string& pattern, uint32_t filter) {
@@ -262,9 +234,8 @@ std::string Win32Files::storedName(const std::string& path) {
     // The name check keeps wildcards out of every name, so this finds the
     // one entry itself.
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(widen(path).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return "";
-    FindClose(find);
+    FindHandle find(FindFirstFileW(widen(path).c_str(), &data));
+    if (!find) return "";
     return narrow(data.cFileName, lstrlenW(data.cFileName));
 }
 

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "runtime/image_check.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
 

@@ -13,9 +13,9 @@
 
 #include "image/value.h"
 #include "runtime/id3/tag_file.h"
-#include "runtime/id3/to_gbk_win.h"
 #include "runtime/win/control.h"
-#include "runtime/win/win32_files.h"
+#include "runtime/win/gbk_win.h"
+#include "runtime/win/handle.h"
 
 namespace vel::win {
 
@@ -26,15 +26,10 @@ public:
     explicit File(const std::string& path)
         : h_(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File() {
-        if (valid()) CloseHandle(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    bool valid() const { return h_.valid(); }
     uint64_t size() const {
         LARGE_INTEGER s;
-        return GetFileSizeEx(h_, &s) && s.QuadPart > 0 ? static_cast<uint64_t>(s.QuadPart) : 0;
+        return GetFileSizeEx(h_.get(), &s) && s.QuadPart > 0 ? static_cast<uint64_t>(s.QuadPart) : 0;
     }
     // The last `count` bytes; nothing when the file is shorter.
     std::vector<uint8_t> tail(size_t count) const {
@@ -42,8 +37,8 @@ public:
         back.QuadPart = -static_cast<LONGLONG>(count);
         std::vector<uint8_t> data(count);
         DWORD got = 0;
-        if (!SetFilePointerEx(h_, back, nullptr, FILE_END) ||
-            !ReadFile(h_, data.data(), static_cast<DWORD>(count), &got, nullptr))
+        if (!SetFilePointerEx(h_.get(), back, nullptr, FILE_END) ||
+            !ReadFile(h_.get(), data.data(), static_cast<DWORD>(count), &got, nullptr))
             got = 0;
         data.resize(got);
         return data;
@@ -55,13 +50,13 @@ public:
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD got = 0;
-        if (count == 0 || !ReadFile(h_, data.data(), static_cast<DWORD>(count), &got, &at)) got = 0;
+        if (count == 0 || !ReadFile(h_.get(), data.data(), static_cast<DWORD>(count), &got, &at)) got = 0;
         data.resize(got);
         return data;
     }
 
 private:
-    HANDLE h_;
+    KernelHandle h_;
 };
 
 // One playback at a time, under this alias, all of it on the player's own
@@ -151,7 +146,7 @@ bool readV1(const File& file, id3::V1Record& record) {
     if (!file.valid()) return false;
     std::vector<uint8_t> tail = file.tail(id3::v1TagSize);
     if (tail.size() != id3::v1TagSize) return false;
-    record = id3::readV1(tail.data(), tail.size(), id3::toGbkWin);
+    record = id3::readV1(tail.data(), tail.size(), narrowUtf16);
     return tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G';
 }
 
@@ -166,7 +161,7 @@ bool readV2(const File& file, id3::V2Record& record) {
         length = id3::v2ReadLength(head.data(), head.size(), file.size());
         head = file.read(0, length);
     }
-    record = id3::readV2(head.data(), std::min(head.size(), length), id3::toGbkWin);
+    record = id3::readV2(head.data(), std::min(head.size(), length), narrowUtf16);
     return true;
 }
 
@@ -203,9 +198,9 @@ PlayOutcome waitForPlayer(uint32_t ms) {
     return p.pending || p.busy ? PlayOutcome::None : p.last;
 }
 
-Value mp3Command(uint32_t command, uint32_t argc, const Value* args) {
-    std::string path = argc > 0 ? textOf(args[0]) : std::string();
-    Value out = argc > 1 ? args[1] : Value{};
+Value mp3Command(uint32_t command, const Args& a) {
+    std::string path = a.text(0);
+    Value out = a[1];
     Prefetched prefetched = std::move(g_prefetched);
     g_prefetched = Prefetched{};
     switch (command) {

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "image/contract.h"
+#include "runtime/args.h"
 #include "runtime/id3/id3.h"
 
 namespace vel::win {
 
 // kMp3ReadV1, kMp3ReadV2 and kMp3Play.
-Value mp3Command(uint32_t command, uint32_t argc, const Value* args);
+Value mp3Command(uint32_t command, const Args& a);
 
 // The version 1 tag from the file's last 128 bytes, the version 2 tag from
 // its first bytes (no more than the tag's length, capped). False, with every

@@ -15,12 +15,13 @@
 #include <thread>
 
 #include "image/value.h"
+#include "runtime/args.h"
 #include "runtime/smtp/smtp.h"
 #include "runtime/win/control.h"
 #include "runtime/win/handle.h"
+#include "runtime/win/message_loop.h"
 #include "runtime/win/net_win.h"
 #include "runtime/win/tls_win.h"
-#include "runtime/win/window.h"
 
 namespace vel::win {
 
@@ -35,37 +36,6 @@ bool winsockReady() {
     }();
     return ready;
 }
-
-// The owner of a socket: SOCKET is a number, with INVALID_SOCKET for none,
-// so it has an owner of its own beside the handles of handle.h.
-class Socket {
-public:
-    Socket() = default;
-    explicit Socket(SOCKET s) : s_(s) {}
-    Socket(Socket&& other) noexcept : s_(other.release()) {}
-    Socket& operator=(Socket&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    ~Socket() { reset(); }
-
-    bool valid() const { return s_ != INVALID_SOCKET; }
-    SOCKET get() const { return s_; }
-    SOCKET release() {
-        SOCKET s = s_;
-        s_ = INVALID_SOCKET;
-        return s;
-    }
-    void reset(SOCKET s = INVALID_SOCKET) {
-        if (valid()) closesocket(s_);
-        s_ = s;
-    }
-
-private:
-    SOCKET s_ = INVALID_SOCKET;
-};
 
 enum class Await { kRead, kWrite, kConnect };
 enum class Ready { kYes, kTimeUp, kFailed };
@@ -294,21 +264,19 @@ std::string uniqueId() {
     return text;
 }
 
-Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && args ? args[i] : Value{}; }
-
 }  // namespace
 
-Value netCommand(uint32_t command, uint32_t argc, const Value* args) {
+Value netCommand(uint32_t command, uint32_t argc, const Value* values) {
+    Args args(argc, values);
     if (command == kNetConnect) {
         g_session.reset();
-        std::string host = textOf(arg(argc, args, 0));
-        Value portArg = arg(argc, args, 1), limit = arg(argc, args, 4);
-        int32_t port = portArg.type == kOmitted ? 25 : asInt(portArg);
-        uint32_t budget =
-            limit.type == kOmitted || asInt(limit) <= 0 ? smtp::kSendBudgetMs : static_cast<uint32_t>(asInt(limit));
+        std::string host = args.text(0);
+        int32_t port = args.integer(1, 25);
+        int32_t limit = args.integer(4);
+        uint32_t budget = limit <= 0 ? smtp::kSendBudgetMs : static_cast<uint32_t>(limit);
         serverOverride(host, port);
         auto session = std::make_shared<Session>(smtp::Deadline(now, budget));
-        session->account = smtp::Account{textOf(arg(argc, args, 2)), textOf(arg(argc, args, 3))};
+        session->account = smtp::Account{args.text(2), args.text(3)};
         auto connected = std::make_shared<bool>(false);
         uint32_t wait = session->socket.deadline().left();
         if (!runWhilePumping([session, host, port, connected] { *connected = session->socket.connect(host, port); },
@@ -323,10 +291,10 @@ Value netCommand(uint32_t command, uint32_t argc, const Value* args) {
         std::shared_ptr<Session> session = std::move(g_session);
         if (!session) return newText("尚未连接发信服务器");
         smtp::Mail mail;
-        mail.subject = textOf(arg(argc, args, 0));
-        mail.body = textOf(arg(argc, args, 1));
-        mail.to = textOf(arg(argc, args, 2));
-        mail.from = textOf(arg(argc, args, 5));
+        mail.subject = args.text(0);
+        mail.body = args.text(1);
+        mail.to = args.text(2);
+        mail.from = args.text(5);
         mail.date = dateNow();
         mail.messageId = smtp::messageId(uniqueId(), mail.from);
         std::string timeUp = session->socket.deadline().expired();

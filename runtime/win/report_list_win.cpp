@@ -25,6 +25,7 @@
 
 #include "image/value.h"
 #include "runtime/list_model.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/handle.h"
 #include "runtime/win/runtime.h"
 
@@ -32,7 +33,6 @@ namespace vel::win {
 
 namespace {
 
-constexpr UINT kGbk = 936;
 // Posted to the list when deferred work waits: the item count, a repaint, a
 // selection event.
 constexpr UINT kCatchUp = WM_APP + 0x3A1;
@@ -51,17 +51,7 @@ struct Text {
     std::string str() const { return std::string(data, size); }
 };
 
-// GBK into a fixed UTF-16 buffer, cut to fit.
-void copyText(Text s, wchar_t* out, int room) {
-    if (!out || room <= 0) return;
-    int n = s.size == 0 ? 0 : MultiByteToWideChar(kGbk, 0, s.data, static_cast<int>(s.size), out, room - 1);
-    if (n == 0 && s.size != 0) {
-        std::wstring w = widen(s.str());
-        n = static_cast<int>(std::min<size_t>(w.size(), static_cast<size_t>(room - 1)));
-        std::memcpy(out, w.data(), static_cast<size_t>(n) * sizeof(wchar_t));
-    }
-    out[n] = L'\0';
-}
+void copyText(Text s, wchar_t* out, int room) { widenInto(std::string_view(s.data, s.size), out, room); }
 
 void copyText(Text s, char* out, int room) {
     if (!out || room <= 0) return;
@@ -115,9 +105,7 @@ void addPicture(HIMAGELIST list, const char* const rows[16]) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    GdiObject<HBITMAP> colour(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    ReleaseDC(nullptr, screen);
+    GdiObject<HBITMAP> colour(CreateDIBSection(ScreenDc(GetDC(nullptr)).get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     // Monochrome mask: a set bit is transparent. Rows are word-aligned.
     BYTE maskBits[16 * 2] = {};
     if (colour && bits) {
@@ -134,11 +122,11 @@ void addPicture(HIMAGELIST list, const char* const rows[16]) {
     ImageList_Add(list, colour.get(), mask.get());
 }
 
-HIMAGELIST rowPictures() {
-    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+ImageList rowPictures() {
+    ImageList list(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0));
     if (list) {
-        addPicture(list, kFilePicture);    // image 0: a file
-        addPicture(list, kFolderPicture);  // image 1: a folder
+        addPicture(list.get(), kFilePicture);    // image 0: a file
+        addPicture(list.get(), kFolderPicture);  // image 1: a folder
     }
     return list;
 }
@@ -164,7 +152,7 @@ public:
         if (!hwnd_) return;
         SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         SendMessageW(hwnd_, LVM_SETCALLBACKMASK, LVIS_SELECTED, 0);
-        pictures_.reset(rowPictures());
+        pictures_ = rowPictures();
         SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures_.get()));
         for (int32_t i = 0; i < columns_; ++i) {
             std::wstring title = widen(i < def_.itemCount && def_.items && def_.items[i] ? def_.items[i] : "");
@@ -198,9 +186,9 @@ public:
         }
     }
 
-    Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
+    Value command(uint32_t library, uint32_t command, const Args& a) override {
         if (library != kLibUiExt) return Value{};
-        return listCommand(model_, *this, command, argc, args, allocate);
+        return listCommand(model_, *this, command, a, allocate);
     }
 
     bool onNotify(NMHDR* hdr, LRESULT& result) override {
@@ -329,7 +317,8 @@ private:
             // The rows on screen, the one cut off at the bottom included.
             int32_t bottom = top + static_cast<int32_t>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
             int32_t first = std::max(changedFirst_, top), last = std::min(changedLast_, bottom);
-            if (first <= last) SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
+            if (first <= last)
+                SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last));
         }
         changedFirst_ = INT32_MAX;
         changedLast_ = -1;
@@ -643,7 +632,7 @@ private:
     int32_t changedFirst_ = INT32_MAX, changedLast_ = -1;  // rows whose cells changed since
     bool eventPending_ = false;
     int quiet_ = 0;  // inside our own focus change: no event from its notification
-    Handle<HIMAGELIST, &ImageList_Destroy> pictures_;
+    ImageList pictures_;
 };
 
 }  // namespace

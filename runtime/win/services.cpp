@@ -10,9 +10,14 @@
 #include "image/value.h"
 #include "runtime/file_commands.h"
 #include "runtime/win/control.h"
+#include "runtime/win/gbk_win.h"
+#include "runtime/win/handle.h"
+#include "runtime/win/message_loop.h"
 #include "runtime/win/mp3_win.h"
 #include "runtime/win/net_win.h"
+#include "runtime/win/program_windows.h"
 #include "runtime/win/runtime.h"
+#include "runtime/win/win32_files.h"
 #include "runtime/win/window.h"
 
 namespace vel::win {
@@ -45,8 +50,6 @@ std::wstring mainCaption() {
     return L"Vellorin";
 }
 
-Value arg(uint32_t argc, const Value* args, uint32_t i) { return i < argc && args ? args[i] : Value{}; }
-
 // ---- slots ---------------------------------------------------------------------------------
 
 void VEL_CALL raiseError(int32_t error) {
@@ -59,22 +62,24 @@ void VEL_CALL raiseError(int32_t error) {
 }
 
 Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc, const Value* args) {
-    Value first = arg(argc, args, 0);
+    Args a(argc, args);
+    Value first = a[0];
     if (isControl(first)) {
         Control* c = findControl(static_cast<uint32_t>(first.low), first.high);
-        return c ? c->command(library, command, argc, args) : Value{};
+        return c ? c->command(library, command, a) : Value{};
     }
     if (library == kLibApi && command == kApiOpenUrl) return logical(openAddress(textOf(first)));
     if (library == kLibShell && command == kShellOpen) return newText(shellOpen(textOf(first)));
     if (library == kLibNet) return netCommand(command, argc, args);
-    if (library == kLibMp3Info) return mp3Command(command, argc, args);
+    if (library == kLibMp3Info) return mp3Command(command, a);
     return Value{};
 }
 
 Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
-    if (Value result; fileCommand(files(), command, argc, args, allocate, result)) return result;
-    if (Value result; g_openFiles.command(files(), command, argc, args, result)) return result;
-    Value a = arg(argc, args, 0), b = arg(argc, args, 1), c = arg(argc, args, 2);
+    Args arguments(argc, args);
+    if (Value result; fileCommand(files(), command, arguments, allocate, result)) return result;
+    if (Value result; g_openFiles.command(files(), command, arguments, result)) return result;
+    Value a = arguments[0], b = arguments[1], c = arguments[2];
     switch (command) {
         case kCmdMessageBox: {
             std::wstring caption = b.type == kOmitted ? mainCaption() : widen(textOf(b));
@@ -114,7 +119,7 @@ Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
         case kCmdPumpMessages: pumpMessages(); return Value{};
         case kCmdOpenFileDialog: {
             Control* ctl = isControl(a) ? findControl(static_cast<uint32_t>(a.low), a.high) : nullptr;
-            return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, argc, args) : logical(false);
+            return ctl ? ctl->command(kLibCore, kCmdOpenFileDialog, arguments) : logical(false);
         }
         default: return Value{};
     }
@@ -141,16 +146,14 @@ void VEL_CALL loadWindow(uint32_t window) {
 }
 
 Value VEL_CALL auxiliary(uint32_t subCode, uint32_t argc, const Value* args) {
+    Args a(argc, args);
     switch (subCode) {
-        case kAuxFind: return g_searches.find(files(), argc, args, allocate);
-        case kAuxFindMany: return g_searches.findMany(files(), argc, args, allocate);
-        case kAuxEndFind: g_searches.end(reinterpret_cast<int32_t*>(arg(argc, args, 0).low)); return Value{};
-        case kAuxPrepareList:
-            prepareList(static_cast<uint32_t>(asInt(arg(argc, args, 0))),
-                        reinterpret_cast<int32_t**>(arg(argc, args, 1).low));
-            return Value{};
-        case kAuxRegisterCleanup: g_cleanup = reinterpret_cast<Cleanup>(arg(argc, args, 0).low); return Value{};
-        case kAuxErrorDetail: g_errorDetail = widen(textOf(arg(argc, args, 0))); return Value{};
+        case kAuxFind: return g_searches.find(files(), a, allocate);
+        case kAuxFindMany: return g_searches.findMany(files(), a, allocate);
+        case kAuxEndFind: g_searches.end(a.address<int32_t>(0)); return Value{};
+        case kAuxPrepareList: prepareList(static_cast<uint32_t>(a.integer(0)), a.address<int32_t*>(1)); return Value{};
+        case kAuxRegisterCleanup: g_cleanup = reinterpret_cast<Cleanup>(a[0].low); return Value{};
+        case kAuxErrorDetail: g_errorDetail = widen(a.text(0)); return Value{};
         default: return Value{};
     }
 }
@@ -179,11 +182,10 @@ bool openAddress(const std::string& address) {
 }
 
 static std::string systemMessage(DWORD code) {
-    wchar_t* words = nullptr;
+    LocalText words;
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-    std::wstring s = n && words ? std::wstring(words, n) : std::wstring();
-    if (words) LocalFree(words);
+    DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(words.receive()), 0, nullptr);
+    std::wstring s = n && words ? std::wstring(words.get(), n) : std::wstring();
     while (!s.empty() && (s.back() == L'\r' || s.back() == L'\n' || s.back() == L' ')) s.pop_back();
     if (s.empty()) s = L"错误 " + std::to_wstring(code);
     return narrow(s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/value.h"
+#include "runtime/win/gbk_win.h"
 
 namespace vel::win {
 
@@ -36,14 +37,14 @@ public:
         for (size_t i = 0; i < texts_.size(); ++i) show(static_cast<int>(i));
     }
 
-    Value command(uint32_t library, uint32_t command, uint32_t argc, const Value* args) override {
-        if (library != kLibUiExt || argc < 2) return Value{};
-        int32_t part = static_cast<int32_t>(static_cast<uint32_t>(args[1].low));
+    Value command(uint32_t library, uint32_t command, const Args& a) override {
+        if (library != kLibUiExt || a.count() < 2) return Value{};
+        int32_t part = asInt(a[1]);
         bool known = part >= 0 && part < static_cast<int32_t>(texts_.size());
         switch (command) {
             case kStatusSetText:
-                if (known && argc >= 3) {
-                    std::string s = textOf(args[2]);
+                if (known && a.count() >= 3) {
+                    std::string s = a.text(2);
                     // The counter is rewritten on every selection change; an
                     // unchanged text costs no repaint.
                     if (s != texts_[part]) {

@@ -1,6 +1,5 @@
 // The file services with real Win32 semantics: wide-character APIs behind GBK
-// paths, converted with code page 936 named (never the ANSI code page, which
-// need not be 936 on the user's machine).
+// paths, converted as gbk_win.h converts.
 #pragma once
 
 #include <string>
@@ -29,14 +28,6 @@ public:
     std::string storedName(const std::string& path) override;
     std::unique_ptr<OpenFile> open(const std::string& path, bool fresh) override;
 };
-
-// GBK <-> UTF-16. A character that GBK cannot spell narrows to "?", which no
-// file name may hold, so such a name can never be mistaken for another file.
-std::wstring widen(const std::string& gbk);
-std::string narrow(const std::wstring& wide);
-std::string narrow(const wchar_t* wide, size_t length);
-// The same into `out`, whose room is reused: no allocation per name for a search.
-void narrowInto(const wchar_t* wide, size_t length, std::string& out);
 
 // A SYSTEMTIME to the second, both ways.
 DateParts partsOf(const _SYSTEMTIME& st);

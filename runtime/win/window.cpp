@@ -1,14 +1,14 @@
 #include "runtime/win/window.h"
 
-#include <commctrl.h>
-#include <windowsx.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 
 #include "image/value.h"
+#include "runtime/win/gbk_win.h"
+#include "runtime/win/message_loop.h"
+#include "runtime/win/program_windows.h"
 #include "runtime/win/runtime.h"
 
 namespace vel::win {
@@ -20,11 +20,6 @@ constexpr wchar_t kWindowClass[] = L"VellorinWindow";
 // sends for Enter and Escape; menu commands have their own range.
 constexpr int kFirstControlId = 100;
 constexpr int kFirstMenuId = 1000;
-
-// Never destroyed: at process end the library is detached, and destroying
-// windows from there is not safe.
-std::vector<std::unique_ptr<BuiltWindow>>& g_windows = *new std::vector<std::unique_ptr<BuiltWindow>>;
-BuiltWindow* g_main = nullptr;
 
 HINSTANCE moduleInstance() {
     HMODULE m = nullptr;
@@ -48,86 +43,6 @@ std::wstring menuText(const ControlDef& d) {
     return s;
 }
 
-// Modifier bits of a key event, in the mouse messages' MK_* terms.
-int32_t keyModifiers() {
-    int32_t m = 0;
-    if (GetKeyState(VK_SHIFT) < 0) m |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0) m |= MK_CONTROL;
-    if (GetKeyState(VK_MENU) < 0) m |= 0x20;  // MK_ALT
-    return m;
-}
-
-struct Hook {
-    Control* control;
-    bool swallowChar = false;   // the key down before it was refused
-    bool refusedRight = false;  // the right button down was refused
-};
-
-LRESULT CALLBACK commonEvents(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
-    auto* hook = reinterpret_cast<Hook*>(ref);
-    Control* c = hook->control;
-    if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(h, commonEvents, id);
-        delete hook;
-        return DefSubclassProc(h, msg, wp, lp);
-    }
-    BusyGuard guard(c->owner());
-    auto mouse = [&](int32_t event) {
-        EventArgs a;
-        a.count = 3;
-        a.v[0] = GET_X_LPARAM(lp);
-        a.v[1] = GET_Y_LPARAM(lp);
-        a.v[2] = static_cast<int32_t>(wp & (MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON | MK_MBUTTON));
-        return c->fire(event, a);
-    };
-    bool allow = true;
-    try {
-        switch (msg) {
-            case WM_LBUTTONDOWN: allow = mouse(kEvMouseDown); break;
-            case WM_LBUTTONUP: allow = mouse(kEvMouseUp); break;
-            case WM_LBUTTONDBLCLK: allow = mouse(kEvDoubleClick); break;
-            case WM_RBUTTONDOWN:
-                allow = mouse(kEvRightDown);
-                hook->refusedRight = !allow;
-                break;
-            case WM_RBUTTONUP:
-                // The context menu follows the button's release, not its press.
-                allow = !hook->refusedRight;
-                break;
-            case WM_CONTEXTMENU:
-                allow = !hook->refusedRight;
-                hook->refusedRight = false;
-                break;
-            case WM_KEYDOWN: {
-                EventArgs a;
-                a.count = 2;
-                a.v[0] = static_cast<int32_t>(wp);
-                a.v[1] = keyModifiers();
-                allow = c->fire(kEvKeyDown, a);
-                hook->swallowChar = !allow;
-                break;
-            }
-            case WM_CHAR:
-                if (hook->swallowChar) {
-                    hook->swallowChar = false;
-                    allow = false;
-                }
-                break;
-            case WM_SETFOCUS: {
-                // The control takes the focus first, so the handler sees it focused.
-                LRESULT r = DefSubclassProc(h, msg, wp, lp);
-                if (IsWindow(h)) c->fire(kEvFocus);
-                return r;
-            }
-            default: break;
-        }
-    } catch (...) {
-        allow = true;  // nothing of ours may unwind through the system
-    }
-    if (!allow || !IsWindow(h)) return 0;
-    return DefSubclassProc(h, msg, wp, lp);
-}
-
 HFONT makeFont(const FontDef& f) {
     LOGFONTW lf{};
     lf.lfHeight = f.height;
@@ -139,67 +54,7 @@ HFONT makeFont(const FontDef& f) {
     return CreateFontIndirectW(&lf);
 }
 
-bool isTabKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
-    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    LRESULT wants = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-    return !(wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
-}
-
-int g_pumping = 0;
-
-// What the user does to a window, and posted commands: none may start
-// another command while a run pumps.
-bool isInput(const MSG& msg) {
-    UINT m = msg.message;
-    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
-           (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND || m == WM_CLOSE;
-}
-
-void dispatch(MSG& msg) {
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (BuiltWindow* w = root ? windowOf(root) : nullptr) {
-        if (w->accelerators() && TranslateAcceleratorW(root, w->accelerators(), &msg)) return;
-        // Tab follows the definition's order, not the stacking of the controls.
-        if (isTabKey(msg)) {
-            w->moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-            return;
-        }
-        // Enter on a focused push button presses it, as in a dialog.
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
-            (SendMessageW(msg.hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-            SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
-            return;
-        }
-        if (IsDialogMessageW(root, &msg)) return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-}
-
 }  // namespace
-
-void Control::hookCommonEvents(HWND h) {
-    if (h) SetWindowSubclass(h, commonEvents, 1, reinterpret_cast<DWORD_PTR>(new Hook{this}));
-}
-
-// ---- handlers -------------------------------------------------------------------------------
-
-bool runHandler(const EventBinding* events, int32_t count, int32_t event, const EventArgs& args) {
-    // A long run of the program's is pumping messages: nothing starts meanwhile.
-    if (g_pumping > 0) return true;
-    for (int32_t i = 0; i < count; ++i) {
-        if (events[i].event != event || !events[i].handler) continue;
-        try {
-            return events[i].handler(args);
-        } catch (...) {
-            // The program's code raises no exceptions; one that escapes anyway
-            // must not unwind through the system's window procedures.
-            return true;
-        }
-    }
-    return true;
-}
 
 HFONT defaultFont() {
     static HFONT font = [] {
@@ -238,29 +93,28 @@ bool BuiltWindow::build() {
         registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (modal_ ? 0 : WS_MINIMIZEBOX);
-    buildMenu();
+    Menu bar = buildMenu();
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, widen(def_.caption ? def_.caption : "").c_str(), style,
-                            def_.left, def_.top, def_.width, def_.height, owner_, bar_, moduleInstance(), this);
-    if (!hwnd_) {
-        if (bar_) DestroyMenu(bar_);
-        bar_ = nullptr;
-        return false;
-    }
+                            def_.left, def_.top, def_.width, def_.height, owner_, bar.get(), moduleInstance(), this);
+    if (!hwnd_) return false;
+    // From here the window destroys its own bar.
+    bar_ = bar.release();
     font_ = defaultFont();
     createControls();
     ready_ = true;
     return true;
 }
 
-void BuiltWindow::buildMenu() {
+Menu BuiltWindow::buildMenu() {
+    Menu bar;
     std::vector<ACCEL> keys;
     std::vector<HMENU> open;  // open[level] is the menu that level's items go into
     for (int i = 0; i < def_.controlCount; ++i) {
         const ControlDef& d = def_.controls[i];
         if (d.kind != kMenuItem) continue;
-        if (!bar_) bar_ = CreateMenu();
+        if (!bar) bar.reset(CreateMenu());
         int level = d.initial < 0 ? 0 : d.initial;
-        if (open.empty()) open.push_back(bar_);
+        if (open.empty()) open.push_back(bar.get());
         if (level + 1 < static_cast<int>(open.size())) open.resize(level + 1);
         while (static_cast<int>(open.size()) < level + 1) open.push_back(open.back());
         HMENU into = open[level];
@@ -289,6 +143,7 @@ void BuiltWindow::buildMenu() {
         }
     }
     if (!keys.empty()) accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
+    return bar;
 }
 
 void BuiltWindow::createControls() {
@@ -604,7 +459,7 @@ LRESULT BuiltWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CLOSE: close(); return 0;
         case WM_DESTROY:
             if (modal_ && owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
-            if (this == g_main) PostQuitMessage(0);
+            if (isMainWindow(*this)) PostQuitMessage(0);
             break;
         case WM_NCDESTROY:
             hwnd_ = nullptr;
@@ -613,109 +468,6 @@ LRESULT BuiltWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         default: break;
     }
     return DefWindowProcW(h, msg, wp, lp);
-}
-
-// ---- the program's windows -------------------------------------------------------------------
-
-BuiltWindow* findWindow(uint32_t id) {
-    for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it)
-        if ((*it)->alive() && (*it)->def().id == id) return it->get();
-    return nullptr;
-}
-
-BuiltWindow* windowOf(HWND topLevel) {
-    for (auto& w : g_windows)
-        if (w->alive() && w->hwnd() == topLevel) return w.get();
-    return nullptr;
-}
-
-Control* findControl(uint32_t window, uint32_t control) {
-    BuiltWindow* w = findWindow(window);
-    return w ? w->control(control) : nullptr;
-}
-
-HWND programOwner() {
-    HWND active = GetActiveWindow();
-    if (active && windowOf(active)) return active;
-    for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it)
-        if ((*it)->alive() && IsWindowEnabled((*it)->hwnd())) return (*it)->hwnd();
-    return nullptr;
-}
-
-BuiltWindow* openWindow(const WindowDef& def) {
-    auto w = std::make_unique<BuiltWindow>(def, nullptr, false);
-    if (!w->build()) return nullptr;
-    BuiltWindow* raw = w.get();
-    g_windows.push_back(std::move(w));
-    if (!g_main || !g_main->alive()) g_main = raw;
-    BusyGuard guard(*raw);
-    raw->showAndAnnounce();
-    return raw;
-}
-
-void showModal(const WindowDef& def) {
-    HWND owner = programOwner();
-    auto made = std::make_unique<BuiltWindow>(def, owner, true);
-    if (!made->build()) return;
-    BuiltWindow* w = made.get();
-    g_windows.push_back(std::move(made));
-    BusyGuard guard(*w);
-    if (owner) EnableWindow(owner, FALSE);
-    w->showAndAnnounce();
-    MSG msg;
-    while (w->alive()) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loop
-            break;
-        }
-        if (got < 0) break;
-        dispatch(msg);
-        collectClosedWindows();
-    }
-    if (w->alive()) w->close();
-    if (owner && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
-        SetActiveWindow(owner);
-    }
-}
-
-void pumpMessages() {
-    ++g_pumping;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop the run returns to
-            break;
-        }
-        if (isInput(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    --g_pumping;
-}
-
-int32_t messageLoop() {
-    bool any = false;
-    for (auto& w : g_windows) any = any || w->alive();
-    if (!any) return 0;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        dispatch(msg);
-        collectClosedWindows();
-    }
-    collectClosedWindows();
-    return 0;
-}
-
-void collectClosedWindows() {
-    g_windows.erase(std::remove_if(g_windows.begin(), g_windows.end(),
-                                   [](const std::unique_ptr<BuiltWindow>& w) {
-                                       bool gone = !w->alive() && w->busy == 0;
-                                       if (gone && w.get() == g_main) g_main = nullptr;
-                                       return gone;
-                                   }),
-                    g_windows.end());
 }
 
 }  // namespace vel::win

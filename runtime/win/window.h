@@ -1,6 +1,7 @@
 // A top-level window built from its WindowDef: the window, its menu bar, its
-// controls in table order, and the routing of messages to them. Also the
-// program's set of open windows, the message loops and modal display.
+// controls in table order, their focus order and visibility, and the routing
+// of the window's messages to them. The program's set of open windows is in
+// program_windows.h, the message loops in message_loop.h.
 #pragma once
 
 #include <windows.h>
@@ -68,7 +69,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-    void buildMenu();
+    // The menu bar with its menus, null for a window without menu items.
+    Menu buildMenu();
     void createControls();
     bool runMenuItem(int index);
     bool takesTab(const Control& c) const;
@@ -79,8 +81,8 @@ private:
     bool modal_;
     HWND hwnd_ = nullptr;
     bool ready_ = false;
-    HMENU bar_ = nullptr;
-    Handle<HACCEL, &DestroyAcceleratorTable> accelerators_;
+    HMENU bar_ = nullptr;  // the window's own, destroyed with it
+    Accelerators accelerators_;
     HFONT font_ = nullptr;
     std::map<const FontDef*, GdiObject<HFONT>> fonts_;
     std::vector<std::unique_ptr<Control>> controls_;
@@ -97,28 +99,6 @@ struct BusyGuard {
     BuiltWindow& w_;
 };
 
-// Runs the handler bound to `event` in `events`; true when there is none or
-// it allows the default handling. No exception leaves it.
-bool runHandler(const EventBinding* events, int32_t count, int32_t event, const EventArgs& args);
-
-// ---- the program's windows ---------------------------------------------------------
-BuiltWindow* findWindow(uint32_t id);  // the open window of that definition
-BuiltWindow* windowOf(HWND topLevel);
-Control* findControl(uint32_t window, uint32_t control);
-// The window a message box or dialog belongs to: the program's active
-// window, else its newest enabled one; null when none is open.
-HWND programOwner();
-// The first window loaded is the main one: closing it ends the message loop.
-BuiltWindow* openWindow(const WindowDef& def);
-// Builds the window afresh, disables its owner, runs its created event and
-// returns when it has been closed.
-void showModal(const WindowDef& def);
-int32_t messageLoop();
-// Handles the queued messages that paint and tick, throws input away, and
-// runs no program event meanwhile (core command kCmdPumpMessages).
-void pumpMessages();
-// Frees windows that have been destroyed and have no handler running.
-void collectClosedWindows();
 // The default font of every control without a font of its own.
 HFONT defaultFont();
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "rename/attributes.h"
 #include "image/datetime.h"
-#include "runtime/headless/headless.h"
+#include "rename/attributes.h"
+#include "runtime/headless/file_time_functions.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
 
 namespace {
@@ -33,7 +35,7 @@ constexpr uint32_t kFirst = 0x26;  // what a test's entry starts with: writable,
 const DateParts kEarlier{2001, 2, 3, 4, 5, 6};
 
 double at(const DateParts& p) { return vel::toDateTime(p); }
-std::string when(double d) { return vel::fileprops::dateTimeText(vel::fromDateTime(d)); }
+std::string when(double d) { return vel::dateTimeText(d); }
 
 struct Fixture {
     MemoryFiles files;

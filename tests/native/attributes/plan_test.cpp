@@ -3,7 +3,7 @@
 
 #include "rename/attributes.h"
 
-namespace vel::fileprops {
+namespace vel::rename {
 namespace {
 
 using timebox::TimeOfDay;
@@ -121,4 +121,4 @@ TEST(AttributePlan, SaysWhatARunSetsOrWhyItCannot) {
 }
 
 }  // namespace
-}  // namespace vel::fileprops
+}  // namespace vel::rename

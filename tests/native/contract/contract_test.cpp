@@ -6,7 +6,8 @@
 
 #include "image/facade.h"
 #include "image/text_list.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "tests/native/contract/test_image.h"
 
 namespace vel {
@@ -175,6 +176,20 @@ TEST_F(ContractTest, OmittedArgumentsTakeTheCommandsDefaults) {
     EXPECT_EQ(runtime.control(fixture::kMain, "超级列表框1").images(), std::vector<int32_t>{0});
 }
 
+// A refused rename hands back the system's code; the last file command that
+// succeeded leaves none.
+TEST_F(ContractTest, ARefusedRenameSaysWhyThroughTheLastFileError) {
+    files.addFile("C:\\d\\a.txt", "a");
+    files.addFile("C:\\d\\b.txt", "b");
+    run([](Runtime&) {
+        EXPECT_EQ(rt::renameFile("C:\\d\\a.txt", "C:\\d\\b.txt"), kSysAlreadyExists);
+        EXPECT_EQ(rt::renameFile("C:\\d\\x.txt", "C:\\d\\y.txt"), kSysFileNotFound);
+        EXPECT_EQ(asInt(slots().coreCommand(kCmdLastFileError, 0, nullptr)), static_cast<int32_t>(kSysFileNotFound));
+        EXPECT_EQ(rt::renameFile("C:\\d\\a.txt", "C:\\d\\c.txt"), 0u);
+        EXPECT_EQ(asInt(slots().coreCommand(kCmdLastFileError, 0, nullptr)), 0);
+    });
+}
+
 TEST_F(ContractTest, TextReadsAreFreshBlocksTheCallerReleases) {
     run([](Runtime& r) {
         uint32_t edit = idOf(fixture::mainDef(), "编辑框1");
@@ -273,8 +288,8 @@ TEST_F(ContractTest, BlockSearchFindsWhatTheSearchByNameFinds) {
             rt::Finder finder;
             for (std::string n = finder.first("C:\\big\\*", filter, &e); !n.empty(); n = finder.next(&e))
                 byBlock.push_back({n, e.size, e.modified, e.attributes});
-            EXPECT_TRUE(byBlock == byName) << "filter " << filter << ": " << byBlock.size() << " against "
-                                           << byName.size();
+            EXPECT_TRUE(byBlock == byName)
+                << "filter " << filter << ": " << byBlock.size() << " against " << byName.size();
         }
         {
             rt::Finder partial;

@@ -9,7 +9,8 @@
 #include "filelist/filelist.h"
 #include "image/datetime.h"
 #include "image/program.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
 
 #include "tests/native/filelist/listing_cases.inc"
@@ -299,16 +300,18 @@ TEST(RenameInPlace, RenamesWithinTheCurrentFolder) {
         bool renamed;
         const char* gone;    // no longer on disk, "" none
         const char* exists;  // on disk afterwards
+        const char* said;    // the status bar's information part afterwards (its caption at start)
     } cases[] = {
-        {"b.txt", true, "C:\\d\\a.txt", "C:\\d\\b.txt"},
-        {"b.doc", true, "C:\\d\\a.txt", "C:\\d\\b.doc"},
-        {"運.txt", true, "C:\\d\\a.txt", "C:\\d\\運.txt"},
-        {"a.txt", true, "", "C:\\d\\a.txt"},
-        {"c.txt", false, "", "C:\\d\\a.txt"},  // taken: never replaced
-        {"", false, "", "C:\\d\\a.txt"},
-        {"..\\a.txt", false, "C:\\a.txt", "C:\\d\\a.txt"},  // would move it up
-        {"sub\\a.txt", false, "C:\\d\\sub\\a.txt", "C:\\d\\a.txt"},
-        {"a.txt:s", false, "", "C:\\d\\a.txt"},
+        {"b.txt", true, "C:\\d\\a.txt", "C:\\d\\b.txt", "信息"},
+        {"b.doc", true, "C:\\d\\a.txt", "C:\\d\\b.doc", "信息"},
+        {"運.txt", true, "C:\\d\\a.txt", "C:\\d\\運.txt", "信息"},
+        {"a.txt", true, "", "C:\\d\\a.txt", "信息"},
+        {"c.txt", false, "", "C:\\d\\a.txt", "重命名失败: a.txt → c.txt 已存在"},  // taken: never replaced
+        {"", false, "", "C:\\d\\a.txt", "重命名失败: a.txt →  名称不合法"},
+        {"..\\a.txt", false, "C:\\a.txt", "C:\\d\\a.txt",
+         "重命名失败: a.txt → ..\\a.txt 名称不合法"},  // would move it up
+        {"sub\\a.txt", false, "C:\\d\\sub\\a.txt", "C:\\d\\a.txt", "重命名失败: a.txt → sub\\a.txt 名称不合法"},
+        {"a.txt:s", false, "", "C:\\d\\a.txt", "重命名失败: a.txt → a.txt:s 名称不合法"},
     };
     for (const Case& c : cases) {
         MemoryFiles files;
@@ -321,6 +324,7 @@ TEST(RenameInPlace, RenamesWithinTheCurrentFolder) {
             ASSERT_EQ(list(rt).rows().at(0).at(0), "a.txt");
             list(rt).editedText = c.typed;
             EXPECT_EQ(filelist::renameInPlace(0), c.renamed) << c.typed;
+            EXPECT_EQ(part(rt, 2), c.said) << c.typed;
             EXPECT_TRUE(files.exists(c.exists)) << c.typed;
             if (*c.gone) {
                 EXPECT_FALSE(files.exists(c.gone)) << c.typed;

@@ -45,7 +45,7 @@ TEST(TimeStampText, TwoDigitsForAllButTheYear) {
         {{1899, 12, 30, 0, 0, 0}, "1899-12-30 00:00:00"},  // what a failed time query gives
         {{999, 10, 10, 10, 10, 10}, "999-10-10 10:10:10"},
     };
-    for (const Case& c : cases) EXPECT_EQ(timeStampText(toDateTime(c.when)), c.want) << c.want;
+    for (const Case& c : cases) EXPECT_EQ(dateTimeText(toDateTime(c.when)), c.want) << c.want;
 }
 
 // A listing writes its stamps through one writer, which keeps the text of
@@ -66,7 +66,7 @@ TEST(TimeStampText, OneWriterForManyStampsKeepsEachDay) {
     for (double d : stamps) {
         char out[32];
         writer.write(out, d);
-        EXPECT_EQ(std::string(out), timeStampText(d)) << d;
+        EXPECT_EQ(std::string(out), dateTimeText(d)) << d;
         DateParts p = fromDateTime(d);
         char want[32];
         std::snprintf(want, sizeof want, "%d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
@@ -92,7 +92,7 @@ TEST(TimeStampText, SplitRoundsToTheNearestSecond) {
         {38000 + 10.4 * second, 38000, 10},
         {38000.9999999, 38001, 0},  // 86399.99 s: the next day
         {-1.25, -1, 21600},
-        {-0.9999999, -1, 0},  // back into the day before
+        {-0.9999999, -1, 0},             // back into the day before
         {3e9 + 0.5, 3000000000, 43200},  // beyond the int range
         {-3e9 - 0.5, -3000000000, 43200},
     };

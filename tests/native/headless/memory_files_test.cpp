@@ -2,7 +2,7 @@
 // they will over a real folder.
 #include <gtest/gtest.h>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
 
 namespace vel::headless {
 namespace {
@@ -20,23 +20,25 @@ const std::string kTrailBackslash = "\x95\x5C";
 const std::string kTrailLowerA = "\x81\x61";
 const std::string kTrailUpperA = "\x81\x41";
 
+// A refused rename says why with the code Windows gives (files_parity_test
+// holds the same against Win32 under Wine).
 TEST(MemoryFiles, RenameNeverReplacesAndObeysWindowsNames) {
     struct Case {
         const char* name;
         std::string from, to;
-        bool renamed;
+        uint32_t error;  // 0: renamed
     };
     const Case cases[] = {
-        {"onto an existing file", "C:\\d\\a.txt", "C:\\d\\b.txt", false},
-        {"onto an existing file in another case", "C:\\d\\a.txt", "C:\\d\\B.TXT", false},
-        {"onto an existing folder", "C:\\d\\a.txt", "C:\\d\\sub", false},
-        {"to a free name", "C:\\d\\a.txt", "C:\\d\\c.txt", true},
-        {"case only, same file", "C:\\d\\a.txt", "C:\\d\\A.txt", true},
-        {"into a folder that does not exist", "C:\\d\\a.txt", "C:\\none\\a.txt", false},
-        {"to a name with a colon", "C:\\d\\a.txt", "C:\\d\\a:b.txt", false},
-        {"to an empty name", "C:\\d\\a.txt", "C:\\d\\", false},
-        {"a file that does not exist", "C:\\d\\z.txt", "C:\\d\\y.txt", false},
-        {"a folder into itself", "C:\\d\\sub", "C:\\d\\sub\\x", false},
+        {"onto an existing file", "C:\\d\\a.txt", "C:\\d\\b.txt", kSysAlreadyExists},
+        {"onto an existing file in another case", "C:\\d\\a.txt", "C:\\d\\B.TXT", kSysAlreadyExists},
+        {"onto an existing folder", "C:\\d\\a.txt", "C:\\d\\sub", kSysAlreadyExists},
+        {"to a free name", "C:\\d\\a.txt", "C:\\d\\c.txt", 0},
+        {"case only, same file", "C:\\d\\a.txt", "C:\\d\\A.txt", 0},
+        {"into a folder that does not exist", "C:\\d\\a.txt", "C:\\none\\a.txt", kSysPathNotFound},
+        {"to a name with a colon", "C:\\d\\a.txt", "C:\\d\\a:b.txt", kSysInvalidName},
+        {"to an empty name: the folder itself", "C:\\d\\a.txt", "C:\\d\\", kSysAlreadyExists},
+        {"a file that does not exist", "C:\\d\\z.txt", "C:\\d\\y.txt", kSysFileNotFound},
+        {"a folder into itself", "C:\\d\\sub", "C:\\d\\sub\\x", kSysAccessDenied},
     };
     for (const Case& c : cases) {
         MemoryFiles files;
@@ -44,11 +46,13 @@ TEST(MemoryFiles, RenameNeverReplacesAndObeysWindowsNames) {
         files.addFile("C:\\d\\b.txt", "B");
         files.addFolder("C:\\d\\sub");
         bool existed = files.exists(c.from);
-        EXPECT_EQ(files.rename(c.from, c.to), c.renamed) << c.name;
+        files.setAttributes("C:\\d\\b.txt", 0x20);  // a success before: the code is the rename's own
+        EXPECT_EQ(files.rename(c.from, c.to), c.error == 0) << c.name;
+        EXPECT_EQ(files.lastError(), c.error) << c.name;
         std::string data;
         EXPECT_TRUE(files.read("C:\\d\\b.txt", data)) << c.name;
         EXPECT_EQ(data, "B") << c.name << ": the existing file was touched";
-        if (c.renamed) {
+        if (c.error == 0) {
             EXPECT_TRUE(files.read(c.to, data) && data == "A") << c.name;
         } else {
             EXPECT_EQ(files.exists(c.from), existed) << c.name << ": a refused rename lost its source";
@@ -139,13 +143,21 @@ TEST(MemoryFiles, WritesNeedAFolderAndRespectReadOnly) {
     files.addFile("C:\\d\\ro.txt", "keep");
     files.setAttributes("C:\\d\\ro.txt", 0x1);
     EXPECT_FALSE(files.write("C:\\none\\new.txt", "x")) << "folder missing";
+    EXPECT_EQ(files.lastError(), kSysPathNotFound);
     EXPECT_FALSE(files.write("C:\\d\\ro.txt", "x")) << "read-only";
+    EXPECT_EQ(files.lastError(), kSysAccessDenied);
     EXPECT_FALSE(files.remove("C:\\d\\ro.txt")) << "read-only";
+    EXPECT_EQ(files.lastError(), kSysAccessDenied);
     EXPECT_FALSE(files.remove("C:\\d")) << "a folder is not a file";
+    EXPECT_EQ(files.lastError(), kSysAccessDenied);
+    EXPECT_FALSE(files.remove("C:\\d\\gone.txt"));
+    EXPECT_EQ(files.lastError(), kSysFileNotFound);
     EXPECT_TRUE(files.write("C:\\d\\new.txt", "new"));
+    EXPECT_EQ(files.lastError(), 0u);
     EXPECT_EQ(files.modified("C:\\d\\new.txt"), 40000);
     EXPECT_TRUE(files.replace("C:\\d\\new.txt", "C:\\d\\other.txt"));
     EXPECT_FALSE(files.replace("C:\\d\\other.txt", "C:\\d\\ro.txt")) << "read-only target";
+    EXPECT_EQ(files.lastError(), kSysAccessDenied);
     EXPECT_TRUE(files.setAttributes("C:\\d\\ro.txt", 0));
     EXPECT_TRUE(files.replace("C:\\d\\other.txt", "C:\\d\\ro.txt"));
     std::string data;

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "image/facade.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "runtime/list_model.h"
 #include "tests/native/contract/test_image.h"
 #include "tests/native/id3/tags.h"

@@ -211,8 +211,10 @@ TEST(Id3V2, Unsynchronisation) {
         {"2.4 data length indicator",
          tag(4, 0, frame24("TIT2", syncSafe(uint32_t(title24.size())) + unsynchronise(title24), 0x03) + plain24),
          kChinese, "Singer"},
-        {"2.4 data length indicator shorter than the data",
-         tag(4, 0, frame24("TIT2", syncSafe(3) + text(0, "Songs"), 0x01)), "So", ""},
+        // A reference reader never cuts the text to the indicator; a writer
+        // that left the encoding byte out of it would lose a character.
+        {"2.4 data length indicator shorter than the data cuts nothing",
+         tag(4, 0, frame24("TIT2", syncSafe(3) + text(0, "Songs"), 0x01)), "Songs", ""},
     });
 }
 
@@ -242,6 +244,44 @@ TEST(Id3V2, HeadersFlagsAndPadding) {
     });
 }
 
+// Flags and sizes that say what the bytes are not, as some writers leave
+// them; each read as the bytes show.
+TEST(Id3V2, FlagsThatLie) {
+    const Bytes title24 = frame24("TIT2", text(0, "Song")) + frame24("TPE1", text(0, "Singer"));
+    const Bytes title23 = frame23("TIT2", text(0, "Song")) + frame23("TPE1", text(0, "Singer"));
+    // 300 bytes: 00 00 01 2C, which reads as sync-safe 172 and lands inside the text.
+    const Bytes long300 = text(0, std::string(299, 'a'));
+    const Bytes plainSized = bytes("TIT2") + bigEndian(300, 4) + Bytes{0, 0} + long300;
+    // FF FE of a byte-order mark cannot be in unsynchronised bytes; FF 00 of
+    // a 255-byte frame's size must then stay as it is.
+    const Bytes notUnsynchronised = frame23("TIT2", text(1, utf16Le(u"Song"))) +
+                                    frame23("TXXX", text(0, std::string(254, 'x'))) +
+                                    frame23("TPE1", text(0, "Singer"));
+    check({
+        {"2.4 extended-header flag, frames right after the header", tag(4, 0x40, title24), "Song", "Singer"},
+        {"2.3 extended-header flag, frames right after the header", tag(3, 0x40, title23), "Song", "Singer"},
+        {"2.4 plain sizes that look sync-safe",
+         tag(4, 0, plainSized + bytes("TPE1") + bigEndian(7, 4) + Bytes{0, 0} + text(0, "Singer")),
+         std::string(299, 'a'), "Singer"},
+        {"2.4 sync-safe sizes whose plain reading overruns",
+         tag(4, 0, frame24("APIC", Bytes(5000, 0x11)) + title24 + Bytes(20, 0)), "Song", "Singer"},
+        // Decided once: a frame whose size bytes look plain in a sync-safe tag
+        // is read sync-safe with the stray bit dropped, like the rest.
+        {"2.4 one stray top bit in a sync-safe tag",
+         tag(4, 0,
+             frame24("TIT2", text(0, "Song")) + bytes("TXXX") + Bytes{0, 0, 0, 0x84} + Bytes{0, 0} + text(0, "abc") +
+                 frame24("TPE1", text(0, "Singer"))),
+         "Song", "Singer"},
+        {"2.3 unsynchronisation flag, bytes not unsynchronised", tag(3, 0x80, notUnsynchronised), "Song", "Singer"},
+        {"2.4 frame unsynchronisation flag, bytes not unsynchronised",
+         tag(4, 0, frame24("TIT2", text(1, utf16Le(u"Singÿ")), 0x02)), "Sing?", ""},
+        {"frames of unknown ids are passed over",
+         tag(3, 0, frame23("tit2", text(0, "x")) + frame23("T\x01T2", text(0, "y")) + title23), "Song", "Singer"},
+        {"2.2 ids padded with a NUL in a 2.3 tag",
+         tag(3, 0, bytes(std::string("TT2\0", 4)) + bigEndian(5, 4) + Bytes{0, 0} + text(0, "Song")), "Song", ""},
+    });
+}
+
 // Some writers put plain big-endian frame sizes in 2.4 tags; a size byte
 // with its top bit set can only mean that.
 TEST(Id3V2, PlainFrameSizeIn24) {
@@ -261,10 +301,10 @@ TEST(Id3V2, Hostile) {
     pastEnd[6 + 3] += 40;  // the tag claims 40 bytes more than the file has
     check({
         {"tag size past the end: whole frames still read", pastEnd, "Song", "Singer"},
-        {"frame size past the tag", tag(3, 0, title + bytes("TPE1") + bigEndian(50, 4) + Bytes{0, 0} + text(0, "S")),
-         "Song", ""},
-        {"frame past the tag but inside the file",
-         tag(3, 0, bytes("TIT2") + bigEndian(9, 4) + Bytes{0, 0} + text(0, "Song")) + bytes("more"), "", ""},
+        {"frame size past the tag: read to the tag's end",
+         tag(3, 0, title + bytes("TPE1") + bigEndian(50, 4) + Bytes{0, 0} + text(0, "S")), "Song", "S"},
+        {"frame past the tag but inside the file: the file after the tag is not text",
+         tag(3, 0, bytes("TIT2") + bigEndian(9, 4) + Bytes{0, 0} + text(0, "Song")) + bytes("more"), "Song", ""},
         {"zero-size frames", tag(3, 0, frame23("TPE1", {}) + frame23("TXXX", {}) + title), "Song", ""},
         {"2.2 zero-size frame", tag(2, 0, frame22("TP1", {}) + frame22("TT2", text(0, "Song"))), "Song", ""},
         {"huge tag and frame sizes", huge, "", ""},

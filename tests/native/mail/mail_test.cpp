@@ -4,7 +4,8 @@
 
 #include <functional>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
 
 namespace {

@@ -2,8 +2,9 @@
 // count, and the new-name column written by position.
 #include <gtest/gtest.h>
 
-#include "fileprops/name_import.h"
+#include "filelist/name_import.h"
 #include "tests/native/rename/program_fixture.h"
+#include "text/gbk.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(NameList, SplitsAtCrLfOnly) {
         // A cut character at a line's end must not swallow the line break.
         {"stray lead byte", "\x81\r\n運.txt", {"\x81", "運.txt"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(vel::nameimport::splitLines(c.text), c.lines) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(vel::gbk::splitLines(c.text), c.lines) << c.what;
 }
 
 struct ImportFixture : ProgramFixture {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
 
 namespace vel::testing {
 
@@ -36,21 +36,25 @@ public:
     bool rename(const std::string& from, const std::string& to) override {
         change();
         ++renames_;
-        if (held_.count(from) || held_.count(to)) return false;
-        return files_.rename(from, to);
+        if (held_.count(from) || held_.count(to)) return refused(kSysSharingViolation);
+        return pass(files_.rename(from, to));
     }
-    bool remove(const std::string& path) override { return change(), files_.remove(path); }
+    bool remove(const std::string& path) override { return change(), pass(files_.remove(path)); }
     bool read(const std::string& path, std::string& data) override { return files_.read(path, data); }
     ReadResult readUpTo(const std::string& path, size_t limit, std::string& data) override {
         return files_.readUpTo(path, limit, data);
     }
-    bool write(const std::string& path, std::string_view data) override { return change(), files_.write(path, data); }
-    bool replace(const std::string& from, const std::string& to) override { return change(), files_.replace(from, to); }
+    bool write(const std::string& path, std::string_view data) override {
+        return change(), pass(files_.write(path, data));
+    }
+    bool replace(const std::string& from, const std::string& to) override {
+        return change(), pass(files_.replace(from, to));
+    }
     double modified(const std::string& path) override { return files_.modified(path); }
     int32_t size(const std::string& path) override { return files_.size(path); }
     int32_t attributes(const std::string& path) override { return files_.attributes(path); }
     bool setAttributes(const std::string& path, uint32_t attributes) override {
-        return change(), files_.setAttributes(path, attributes);
+        return change(), pass(files_.setAttributes(path, attributes));
     }
     std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) override {
         return files_.search(pattern, filter);
@@ -73,6 +77,9 @@ private:
         InterruptedFiles& owner_;
         std::unique_ptr<OpenFile> file_;
     };
+
+    // The system's code of a failure is the memory files' own.
+    bool pass(bool ok) { return ok ? succeeded() : refused(files_.lastError()); }
 
     void change() {
         if (++changes_ == killAt_) throw Killed{};

@@ -19,13 +19,33 @@ using Names = std::vector<std::string>;
 
 const std::string kJournalPath = kRunFolder + "\\更名记录.journal";
 
+// An apply as the user makes it: its folder's files (made in this order, the
+// order they are listed in), the change type and what is typed on its page.
+// Every row but keep.log is selected.
+struct Apply {
+    const char* what;
+    Names files;
+    const char* radio;
+    std::vector<std::pair<const char*, std::string>> boxes;
+};
+const Apply kApplies[] = {
+    {"a to b in four names",
+     {"a1.txt", "a2.txt", "a3.txt", "a4.txt", "keep.log"},
+     "单选框1",
+     {{"编辑框1", "a"}, {"编辑框2", "b"}}},
+    // Each number is held by the row that moves next.
+    {"a shift: 0 to 3 numbered 1 to 4", {"0", "1", "2", "3", "keep.log"}, "单选框4", {{"编辑框6", ""}}},
+    // Round through a temporary name.
+    {"a swap: 2 and 1 numbered 1 and 2", {"2", "1", "keep.log"}, "单选框4", {{"编辑框6", ""}}},
+    {"changes of case", {"a.txt", "ab.txt", "keep.log"}, "单选框1", {{"编辑框1", "a"}, {"编辑框2", "A"}}},
+};
+
 struct KillFixture : ProgramFixture {
     InterruptedFiles disk{files};
+    const Apply& apply;
 
-    KillFixture() {
-        for (int i = 1; i <= 4; ++i)
-            files.addFile(kFolder + "a" + std::to_string(i) + ".txt", "content " + std::to_string(i));
-        files.addFile(kFolder + "keep.log", "kept");
+    explicit KillFixture(const Apply& a) : apply(a) {
+        for (const std::string& name : a.files) files.addFile(kFolder + name, "content of " + name);
     }
 
     // One start of the program, its files through `disk`; false when the
@@ -42,6 +62,21 @@ struct KillFixture : ProgramFixture {
         return true;
     }
 
+    bool startApply() {
+        return start([this](Runtime& r) {
+            r.pickFolder(kFolder);
+            std::vector<int32_t> rows;
+            const auto& listed = r.control(0, kFileList).rows();
+            for (size_t i = 0; i < listed.size(); ++i)
+                if (listed[i][0] != "keep.log") rows.push_back(static_cast<int32_t>(i));
+            r.selectRows(rows);
+            r.click(0, apply.radio);
+            for (const auto& [box, text] : apply.boxes) r.typeText(0, box, text);
+            r.answerNext(vel::kIdYes);
+            r.click(0, "按钮4");
+        });
+    }
+
     // Every entry of the folder with its bytes.
     Contents folder() {
         Contents out;
@@ -54,13 +89,6 @@ struct KillFixture : ProgramFixture {
     }
 };
 
-// The four a*.txt become b*.txt.
-void applyAToB(Runtime& r) {
-    prepare(r, {0, 1, 2, 3}, "a", "b");
-    r.answerNext(vel::kIdYes);
-    r.click(0, "按钮4");
-}
-
 // A start after the one killed: undo, answering Yes to its question.
 void undoAfterRestart(Runtime& r) {
     r.pickFolder(kFolder);
@@ -69,66 +97,67 @@ void undoAfterRestart(Runtime& r) {
 }
 
 TEST(KilledRun, AnApplyKilledAnywhereIsUndoneWhole) {
-    for (int kill = 1;; ++kill) {
-        KillFixture f;
-        const Contents before = f.folder();
-        f.disk.killAt(kill);
-        bool finished = f.start(applyAToB);
-        f.disk.killAt(0);
-        ASSERT_TRUE(f.start(undoAfterRestart)) << "kill " << kill;
-        EXPECT_EQ(f.folder(), before) << "killed before change " << kill;
-        EXPECT_EQ(f.files.list(kRunFolder), Names{}) << "killed before change " << kill << ": nothing left over";
-        if (finished) break;
+    for (const Apply& a : kApplies) {
+        for (int kill = 1;; ++kill) {
+            KillFixture f(a);
+            const Contents before = f.folder();
+            f.disk.killAt(kill);
+            bool finished = f.startApply();
+            f.disk.killAt(0);
+            if (finished) EXPECT_NE(f.folder(), before) << a.what << ": the apply renames";
+            ASSERT_TRUE(f.start(undoAfterRestart)) << a.what << ", kill " << kill;
+            EXPECT_EQ(f.folder(), before) << a.what << ": killed before change " << kill;
+            EXPECT_EQ(f.files.list(kRunFolder), Names{}) << a.what << ": killed before change " << kill;
+            if (finished) break;
+        }
     }
 }
 
 TEST(KilledRun, AnUndoKilledAnywhereThenUndoneAgainGivesTheFolderBack) {
-    for (int kill = 1;; ++kill) {
-        KillFixture f;
-        const Contents before = f.folder();
-        ASSERT_TRUE(f.start(applyAToB));
-        f.disk.killAt(kill);
-        bool finished = f.start([](Runtime& r) {
-            r.pickFolder(kFolder);
-            r.answerNext(vel::kIdYes);
-            r.click(0, "按钮6");
-        });
-        f.disk.killAt(0);
-        if (finished) {
-            EXPECT_EQ(f.folder(), before);
-            break;
+    for (const Apply& a : kApplies) {
+        for (int kill = 1;; ++kill) {
+            KillFixture f(a);
+            const Contents before = f.folder();
+            ASSERT_TRUE(f.startApply());
+            f.disk.killAt(kill);
+            bool finished = f.start(undoAfterRestart);
+            f.disk.killAt(0);
+            if (!finished) {
+                ASSERT_TRUE(f.start(undoAfterRestart)) << a.what << ", kill " << kill;
+            }
+            EXPECT_EQ(f.folder(), before) << a.what << ": undo killed before change " << kill;
+            EXPECT_EQ(f.files.list(kRunFolder), Names{}) << a.what << ": undo killed before change " << kill;
+            if (finished) break;
         }
-        ASSERT_TRUE(f.start(undoAfterRestart)) << "kill " << kill;
-        EXPECT_EQ(f.folder(), before) << "undo killed before change " << kill;
-        EXPECT_EQ(f.files.list(kRunFolder), Names{}) << "undo killed before change " << kill;
     }
 }
 
 TEST(KilledRun, AnUndoKilledTwiceStillGivesTheFolderBack) {
-    // The first undo killed halfway through its renames, the second anywhere.
-    for (int kill = 1;; ++kill) {
-        KillFixture f;
-        const Contents before = f.folder();
-        ASSERT_TRUE(f.start(applyAToB));
-        f.disk.killAt(0);
-        int firstUndoChanges = 0;
+    // The first undo killed halfway through, the second anywhere.
+    for (const Apply& a : kApplies) {
+        int undoChanges = 0;
         {
-            KillFixture counted;
-            ASSERT_TRUE(counted.start(applyAToB));
+            KillFixture counted(a);
+            ASSERT_TRUE(counted.startApply());
             counted.disk.killAt(0);
-            counted.start(undoAfterRestart);
-            firstUndoChanges = counted.disk.changes();
+            ASSERT_TRUE(counted.start(undoAfterRestart));
+            undoChanges = counted.disk.changes();
         }
-        f.disk.killAt(firstUndoChanges / 2);
-        ASSERT_FALSE(f.start(undoAfterRestart));
-        f.disk.killAt(kill);
-        bool finished = f.start(undoAfterRestart);
-        f.disk.killAt(0);
-        if (!finished) {
-            ASSERT_TRUE(f.start(undoAfterRestart));
+        for (int kill = 1;; ++kill) {
+            KillFixture f(a);
+            const Contents before = f.folder();
+            ASSERT_TRUE(f.startApply());
+            f.disk.killAt(undoChanges / 2);
+            ASSERT_FALSE(f.start(undoAfterRestart)) << a.what;
+            f.disk.killAt(kill);
+            bool finished = f.start(undoAfterRestart);
+            f.disk.killAt(0);
+            if (!finished) {
+                ASSERT_TRUE(f.start(undoAfterRestart)) << a.what << ", kill " << kill;
+            }
+            EXPECT_EQ(f.folder(), before) << a.what << ": second undo killed before change " << kill;
+            if (finished) break;
         }
-        EXPECT_EQ(f.folder(), before) << "second undo killed before change " << kill;
-        if (finished) break;
     }
 }
 
@@ -137,18 +166,18 @@ TEST(KilledRun, AnUndoKilledTwiceStillGivesTheFolderBack) {
 const std::string kOlderRecord = kFolder + "\r\nold.log=keep.log\r\n";
 
 TEST(KilledRun, ItsJournalStandsForItNeverTheRecordBefore) {
-    KillFixture f;
+    KillFixture f(kApplies[0]);
     f.files.write(kRecordPath, kOlderRecord);
     const Contents before = f.folder();
     f.disk.killAt(0);
-    ASSERT_TRUE(f.start(applyAToB));
+    ASSERT_TRUE(f.startApply());
     const int applyChanges = f.disk.changes();
 
     // Killed once some renames were made.
-    KillFixture g;
+    KillFixture g(kApplies[0]);
     g.files.write(kRecordPath, kOlderRecord);
     g.disk.killAt(applyChanges / 2);
-    ASSERT_FALSE(g.start(applyAToB));
+    ASSERT_FALSE(g.startApply());
     ASSERT_NE(g.folder(), before);
     ASSERT_TRUE(g.start(undoAfterRestart));
     EXPECT_EQ(g.folder(), before);
@@ -160,10 +189,10 @@ TEST(KilledRun, ARunKilledBeforeItAnnouncedARenameLeavesTheRecordBefore) {
     // the folder line alone): nothing was renamed, so the record before still
     // holds, and it is the one undone.
     for (int kill = 1;; ++kill) {
-        KillFixture f;
+        KillFixture f(kApplies[0]);
         f.files.write(kRecordPath, kOlderRecord);
         f.disk.killAt(kill);
-        ASSERT_FALSE(f.start(applyAToB)) << "kill " << kill;
+        ASSERT_FALSE(f.startApply()) << "kill " << kill;
         std::string journal;
         if (f.files.read(kJournalPath, journal) && journal.size() > kFolder.size() + 2) break;  // one announced
         f.disk.killAt(0);

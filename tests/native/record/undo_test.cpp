@@ -194,7 +194,7 @@ TEST(Undo, KeepsWhatItCouldNotRenameBackForAnotherUndo) {
         r.answerNext(vel::kIdYes);
         r.click(0, "按钮6");
         EXPECT_EQ(r.control(0, "状态条1").parts[2],
-                  "撤消: 恢复 0 个, 未恢复 4 个(已存在 3, 原文件不存在 1): gone.txt → c.txt 原文件不存在"
+                  "撤消: 恢复 0 个, 未恢复 3 个(已存在 2, 找不到文件 1): gone.txt → c.txt 找不到文件"
                   "; 更名记录中保留 3 个, 可再次撤消");
         EXPECT_EQ(f.record(), kSwapRecord);
         EXPECT_TRUE(f.files.flushed(kRecordPath));

@@ -1,5 +1,5 @@
-// The one name check, the name key, and the preview's play-through of an
-// apply with the texts it leads to.
+// The one name check, the name key and its sets, and the summary texts of a
+// run.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "rename/rename_entry.h"
 #include "rename/tally.h"
 #include "text/names.h"
 
 namespace {
 
 using vel::RenameOutcome;
-using vel::RenameSimulation;
 using vel::RunTally;
 using vel::names::isPlainName;
 using vel::names::nameKey;
@@ -125,60 +125,6 @@ TEST(NameSet, AgreesWithAReferenceSet) {
     for (uint64_t k : pool) EXPECT_FALSE(keys.contains(k));
 }
 
-// Each row renames `from` to `to` in a folder holding `folder`.
-struct Step {
-    std::string from, to;
-    RenameOutcome expected;
-};
-
-TEST(RenameSimulation, PlaysAnApplyThrough) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> folder;
-        std::vector<Step> steps;
-    } cases[] = {
-        {"taken by an unselected entry", {"a.txt", "B.txt"}, {{"a.txt", "b.txt", RenameOutcome::Taken}}},
-        {"two rows to one name",
-         {"a.txt", "b.txt"},
-         {{"a.txt", "c.txt", RenameOutcome::Renamed}, {"b.txt", "C.TXT", RenameOutcome::Duplicate}}},
-        {"a chain in ascending order misses its first link",
-         {"1.txt", "2.txt"},
-         {{"1.txt", "2.txt", RenameOutcome::Taken}, {"2.txt", "3.txt", RenameOutcome::Renamed}}},
-        {"a name freed by an earlier row can be taken",
-         {"1.txt", "2.txt"},
-         {{"2.txt", "3.txt", RenameOutcome::Renamed}, {"1.txt", "2.txt", RenameOutcome::Renamed}}},
-        {"a name given and then given up",
-         {"a", "b"},
-         {{"a", "x", RenameOutcome::Renamed},
-          {"x", "y", RenameOutcome::Renamed},
-          {"b", "x", RenameOutcome::Renamed},
-          {"y", "a", RenameOutcome::Renamed},
-          {"b", "a", RenameOutcome::Gone}}},
-        {"an entry renamed away and its name given back and away again",
-         {"k", "m"},
-         {{"k", "n", RenameOutcome::Renamed},
-          {"m", "k", RenameOutcome::Renamed},
-          {"k", "p", RenameOutcome::Renamed},
-          {"n", "k", RenameOutcome::Renamed}}},
-        {"case only, unchanged, refused, gone",
-         {"Case.txt", "same.txt"},
-         {{"Case.txt", "CASE.txt", RenameOutcome::Renamed},
-          {"same.txt", "same.txt", RenameOutcome::Unchanged},
-          {"same.txt", "sub\\same.txt", RenameOutcome::Refused},
-          {"same.txt", "nul.txt", RenameOutcome::Refused},
-          {"gone.txt", "x.txt", RenameOutcome::Gone}}},
-    };
-    for (const Case& c : cases) {
-        vel::names::NameSet keys;
-        for (const std::string& n : c.folder) keys.insert(vel::names::keyHash(n));
-        const vel::names::NameSet before = keys;
-        RenameSimulation simulation(keys);
-        for (const Step& s : c.steps)
-            EXPECT_EQ(simulation.step(s.from, s.to), s.expected) << c.what << ": " << s.from << " -> " << s.to;
-        EXPECT_EQ(keys, before) << c.what << ": the folder's keys are left alone";
-    }
-}
-
 TEST(RunTally, SummaryTexts) {
     RunTally tally;
     EXPECT_EQ(vel::previewSummary(tally), "预览: 将改名 0 个");
@@ -196,11 +142,50 @@ TEST(RunTally, SummaryTexts) {
     RunTally undo;
     undo.add(RenameOutcome::Renamed, "b", "a");
     undo.add(RenameOutcome::Gone, "c", "d");
-    EXPECT_EQ(vel::undoSummary(undo, 0, true), "撤消: 恢复 1 个, 未恢复 1 个(原文件不存在 1): c → d 原文件不存在");
+    EXPECT_EQ(vel::undoSummary(undo, 0, true), "撤消: 恢复 1 个, 未恢复 1 个(找不到文件 1): c → d 找不到文件");
     undo.add(RenameOutcome::Failed, "e", "f");
     EXPECT_EQ(vel::undoSummary(undo, 1, false),
-              "撤消: 恢复 1 个, 未恢复 2 个(原文件不存在 1, 改名失败 1): c → d 原文件不存在"
+              "撤消: 恢复 1 个, 未恢复 2 个(找不到文件 1, 改名失败 1): c → d 找不到文件"
               "; 更名记录中保留 1 个, 可再次撤消; 更名记录无法更新");
+}
+
+// The system's own reason for a refused rename, never a guess made after it.
+TEST(RenameReason, EachSystemCodeReadsAsItsReason) {
+    struct Case {
+        uint32_t code;
+        RenameOutcome outcome;
+        const char* reason;
+    } cases[] = {
+        {0, RenameOutcome::Renamed, ""},
+        {183, RenameOutcome::Taken, "已存在"},  // ERROR_ALREADY_EXISTS
+        {80, RenameOutcome::Taken, "已存在"},   // ERROR_FILE_EXISTS
+        {5, RenameOutcome::Denied, "拒绝访问"},
+        {32, RenameOutcome::InUse, "文件正在使用"},  // ERROR_SHARING_VIOLATION
+        {33, RenameOutcome::InUse, "文件正在使用"},  // ERROR_LOCK_VIOLATION
+        {206, RenameOutcome::TooLong, "路径太长"},   // ERROR_FILENAME_EXCED_RANGE
+        {111, RenameOutcome::TooLong, "路径太长"},   // ERROR_BUFFER_OVERFLOW
+        {2, RenameOutcome::Gone, "找不到文件"},
+        {3, RenameOutcome::Gone, "找不到文件"},
+        {1234, RenameOutcome::Failed, "错误 1234"},
+        {123, RenameOutcome::Failed, "错误 123"},  // ERROR_INVALID_NAME: the name check keeps it away
+    };
+    for (const Case& c : cases) {
+        vel::RenameResult r = vel::systemOutcome(c.code);
+        EXPECT_EQ(r.outcome, c.outcome) << c.code;
+        EXPECT_EQ(vel::reasonText(r), c.reason) << c.code;
+    }
+    EXPECT_EQ(vel::reasonText(RenameOutcome::Failed), "改名失败") << "a failure without a code";
+}
+
+TEST(RunTally, FailuresCountByTheSystemsCode) {
+    RunTally tally;
+    tally.add(vel::systemOutcome(1234), "a", "b");
+    tally.add(vel::systemOutcome(32), "c", "d");
+    tally.add(vel::systemOutcome(87), "e", "f");
+    tally.add(vel::systemOutcome(1234), "g", "h");
+    EXPECT_EQ(tally.missed(), 4);
+    EXPECT_EQ(vel::applySummary(tally, true),
+              "改名: 成功 0 个, 未改名 4 个(文件正在使用 1, 错误 1234 2, 错误 87 1): a → b 错误 1234");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "fileprops/time_box.h"
+#include "rename/time_box.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "image/contract.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
 
 namespace vel::ui::test {

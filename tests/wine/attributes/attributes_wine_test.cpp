@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "image/datetime.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/runtime.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
 #include "ui/window_defs.h"

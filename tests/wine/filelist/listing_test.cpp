@@ -9,7 +9,8 @@
 
 #include "filelist/filelist.h"
 #include "image/program.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/runtime.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
 #include "ui/window_defs.h"

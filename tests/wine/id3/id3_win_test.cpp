@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/id3/id3.h"
-#include "runtime/id3/to_gbk_win.h"
+#include "runtime/win/gbk_win.h"
 #include "tests/native/id3/table_gbk.h"
 #include "tests/native/id3/tags.h"
 
@@ -30,7 +30,7 @@ TEST(Id3Win, NoBestFit) {
         {"empty", u"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(toGbkWin(c.text.data(), c.text.size()), c.expected) << c.what;
+        EXPECT_EQ(vel::win::narrowUtf16(c.text.data(), c.text.size()), c.expected) << c.what;
         if (c.text.size() == 1 && c.text[0] == 0xD800) continue;
         EXPECT_EQ(tableToGbk(c.text.data(), c.text.size()), c.expected) << c.what << " (host stand-in)";
     }
@@ -40,7 +40,7 @@ TEST(Id3Win, TagThroughCodePage936) {
     const Bytes file =
         tag(3, 0,
             frame23("TIT2", text(1, utf16Le(u"中文歌"))) + frame23("TPE1", text(3, std::string(u8"Caf\u00e9 \u00c4"))));
-    const V2Record r = readV2(file.data(), file.size(), toGbkWin);
+    const V2Record r = readV2(file.data(), file.size(), vel::win::narrowUtf16);
     EXPECT_EQ(r[v2Title], "中文歌");
     EXPECT_EQ(r[v2Artist], "Caf\xA8\xA6 ?");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/mp3_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
@@ -56,7 +57,7 @@ Fields read(vel::Mp3Command command, const std::string& path, bool* found = null
     std::vector<char*> record(command == vel::kMp3ReadV1 ? vel::kTagV1Fields : vel::kTagV2Fields, nullptr);
     vel::Value args[2] = {{reinterpret_cast<uintptr_t>(path.c_str()), 0, vel::kText},
                           {reinterpret_cast<uintptr_t>(record.data()), 0, vel::kInteger}};
-    vel::Value result = vel::win::mp3Command(command, 2, args);
+    vel::Value result = vel::win::mp3Command(command, vel::Args(2, args));
     if (found) *found = result.low != 0;
     Fields out;
     for (char* field : record) {

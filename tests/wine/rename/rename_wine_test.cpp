@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "text/gbk.h"
-#include "runtime/headless/headless.h"
+#include "runtime/headless/runtime.h"
+#include "runtime/win/gbk_win.h"
+#include "runtime/win/handle.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"
+#include "text/gbk.h"
 #include "ui/window_defs.h"
 
 namespace {
@@ -139,6 +141,41 @@ TEST(RenameWine, NothingLeavesTheFolderAndNothingIsLost) {
     }
 }
 
+#include "tests/native/rename/order_cases.inc"
+
+// The listed folder as the order cases show it: "name=contents" for each
+// file, "name/inner" for each folder, sorted.
+Names folderContents(Scratch& s) {
+    Names out;
+    vel::FoundEntry entry{};
+    auto search = s.files.search(s.folder() + "*", vel::kFindAll);
+    for (std::string n; search->next(&entry, n);) {
+        if (n == "." || n == "..") continue;
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            std::string inner;
+            auto below = s.files.search(s.folder() + n + "\\*", vel::kFindFiles);
+            below->next(nullptr, inner);
+            out.push_back(n + "/" + inner);
+        } else {
+            out.push_back(n + "=" + s.read(s.folder() + n));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RenameWine, ShiftsSwapsAndRotationsApplyWholeAndUndo) {
+    for (const OrderCase& c : kOrderCases) {
+        Scratch s;
+        for (const std::string& name : c.folders) {
+            CreateDirectoryW(widen(s.folder() + name).c_str(), nullptr);
+            s.files.write(s.folder() + name + "\\" + name + ".in", "in");
+        }
+        for (const std::string& name : c.files) s.files.write(s.folder() + name, name);
+        s.run([&](Runtime& r) { playOrderCase(r, c, s.folder(), [&s] { return folderContents(s); }); });
+    }
+}
+
 // Lists `folder`, selects every row and applies 替换字符 of `find` by `with`.
 void applyToEveryRow(Runtime& r, const std::string& folder, const std::string& find, const std::string& with) {
     r.pickFolder(folder);
@@ -166,6 +203,45 @@ TEST(RenameWine, ChangesOfCaseAloneHappenOnDisk) {
         r.click(0, "按钮6");
     });
     EXPECT_EQ(s.names(), (Names{"Case.txt", "EDIT.txt"}));
+}
+
+// Regression: the temporary name put "~vel1~" in front of the name, which
+// made it longer than a name may be, so the case of a long name could never
+// change, and the reason given was 已存在.
+TEST(RenameWine, ALongNameChangesCase) {
+    Scratch s;
+    const std::string name = "a" + std::string(246, 'x') + ".txt";
+    s.file(s.folder() + name);
+    ASSERT_EQ(s.names(), Names{name}) << "a name of 251 bytes can be made";
+    s.run([&s](Runtime& r) {
+        applyToEveryRow(r, s.folder(), "a", "A");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个");
+    });
+    EXPECT_EQ(s.names(), Names{"A" + name.substr(1)});
+}
+
+// The summary gives the system's own reason for a refused rename: nothing
+// guesses it from what exists afterwards.
+TEST(RenameWine, ARenameTheSystemRefusesSaysWhy) {
+    Scratch s;
+    for (const char* name : {"held.txt", "one.txt", "two.txt"}) s.file(s.folder() + name);
+    // Open as another program would hold it: no delete sharing, so no rename.
+    vel::win::KernelHandle held(CreateFileW(widen(s.folder() + "held.txt").c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held.valid());
+    s.run([&s](Runtime& r) {
+        const std::string& info = r.control(0, "状态条1").parts[2];
+        applyToEveryRow(r, s.folder(), "held", "kept");
+        EXPECT_TRUE(info.find("held.txt → kept.txt 文件正在使用") != std::string::npos ||
+                    info.find("held.txt → kept.txt 拒绝访问") != std::string::npos)
+            << info;
+        EXPECT_EQ(info.rfind("改名: 成功 0 个, 名称不变 2 个, 未改名 1 个(", 0), 0u) << info;
+        applyToEveryRow(r, s.folder(), "one", "two");
+        EXPECT_EQ(info, "改名: 成功 0 个, 名称不变 2 个, 未改名 1 个(已存在 1): one.txt → two.txt 已存在");
+    });
+    held.reset();
+    EXPECT_EQ(s.names(), (Names{"held.txt", "one.txt", "two.txt"}));
 }
 
 // Root may replace a read-only file under Wine: a folder standing where the

@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/headless/headless.h"
+#include "runtime/headless/memory_files.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/runtime/test_host.h"
 
@@ -20,6 +21,8 @@ struct Step {
 };
 
 std::string yes(bool b) { return b ? "yes" : "no"; }
+// A command that can fail: "yes", or "no" and the system's code for it.
+std::string did(Files& f, bool ok) { return ok ? "yes " : "no " + std::to_string(f.lastError()) + " "; }
 
 std::string listing(Files& files, const std::string& pattern, uint32_t filter) {
     std::vector<std::string> names;
@@ -44,25 +47,25 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> table = {
         {"write two files",
          [](Files& f, const std::string& r) {
-             return yes(f.write(r + "\\a.txt", "1")) + yes(f.write(r + "\\b.txt", "22"));
+             return did(f, f.write(r + "\\a.txt", "1")) + did(f, f.write(r + "\\b.txt", "22"));
          }},
         {"rename onto an existing file",
          [](Files& f, const std::string& r) {
-             return yes(f.rename(r + "\\a.txt", r + "\\b.txt")) + contents(f, r + "\\a.txt") +
+             return did(f, f.rename(r + "\\a.txt", r + "\\b.txt")) + contents(f, r + "\\a.txt") +
                     contents(f, r + "\\b.txt");
          }},
         {"rename onto the same name in another case",
          [](Files& f, const std::string& r) {
-             return yes(f.rename(r + "\\a.txt", r + "\\A.TXT")) + listing(f, r + "\\*", kFindFiles);
+             return did(f, f.rename(r + "\\a.txt", r + "\\A.TXT")) + listing(f, r + "\\*", kFindFiles);
          }},
         {"rename to a free name",
          [](Files& f, const std::string& r) {
-             return yes(f.rename(r + "\\A.TXT", r + "\\c.txt")) + yes(f.exists(r + "\\A.TXT")) +
+             return did(f, f.rename(r + "\\A.TXT", r + "\\c.txt")) + yes(f.exists(r + "\\A.TXT")) +
                     yes(f.exists(r + "\\a.txt"));
          }},
         {"replace an existing file",
          [](Files& f, const std::string& r) {
-             return yes(f.replace(r + "\\c.txt", r + "\\b.txt")) + yes(f.exists(r + "\\c.txt")) +
+             return did(f, f.replace(r + "\\c.txt", r + "\\b.txt")) + yes(f.exists(r + "\\c.txt")) +
                     contents(f, r + "\\b.txt");
          }},
         {"files only", [](Files& f, const std::string& r) { return listing(f, r + "\\*", kFindFiles); }},
@@ -73,7 +76,7 @@ const std::vector<Step>& steps() {
         {"the ? wildcard", [](Files& f, const std::string& r) { return listing(f, r + "\\?.txt", kFindFiles); }},
         {"names whose trail byte is \\",
          [](Files& f, const std::string& r) {
-             return yes(f.write(r + "\\運.txt", "y")) + yes(f.rename(r + "\\運.txt", r + "\\誠.txt")) +
+             return did(f, f.write(r + "\\運.txt", "y")) + did(f, f.rename(r + "\\運.txt", r + "\\誠.txt")) +
                     listing(f, r + "\\*.txt", kFindFiles);
          }},
         {"sizes",
@@ -82,24 +85,26 @@ const std::vector<Step>& steps() {
          }},
         {"hidden attribute",
          [](Files& f, const std::string& r) {
-             return yes(f.setAttributes(r + "\\b.txt", FILE_ATTRIBUTE_HIDDEN)) +
+             return did(f, f.setAttributes(r + "\\b.txt", FILE_ATTRIBUTE_HIDDEN)) +
                     std::to_string(static_cast<DWORD>(f.attributes(r + "\\b.txt")) & kShown);
          }},
         {"a read-only file can be renamed",
          [](Files& f, const std::string& r) {
-             return yes(f.setAttributes(r + "\\b.txt", FILE_ATTRIBUTE_READONLY)) +
-                    yes(f.rename(r + "\\b.txt", r + "\\d.txt")) + yes(f.exists(r + "\\d.txt"));
+             return did(f, f.setAttributes(r + "\\b.txt", FILE_ATTRIBUTE_READONLY)) +
+                    did(f, f.rename(r + "\\b.txt", r + "\\d.txt")) + yes(f.exists(r + "\\d.txt"));
          }},
         {"a folder can be renamed",
          [](Files& f, const std::string& r) {
-             return yes(f.rename(r + "\\sub", r + "\\sub2")) + listing(f, r + "\\*", kFindFolders);
+             return did(f, f.rename(r + "\\sub", r + "\\sub2")) + listing(f, r + "\\*", kFindFolders);
          }},
         {"no rename into a missing folder",
-         [](Files& f, const std::string& r) { return yes(f.rename(r + "\\誠.txt", r + "\\nowhere\\誠.txt")); }},
+         [](Files& f, const std::string& r) { return did(f, f.rename(r + "\\誠.txt", r + "\\nowhere\\誠.txt")); }},
+        {"no rename of a file that is not there",
+         [](Files& f, const std::string& r) { return did(f, f.rename(r + "\\none.txt", r + "\\none2.txt")); }},
         {"no rename to a name with a wildcard",
-         [](Files& f, const std::string& r) { return yes(f.rename(r + "\\誠.txt", r + "\\a?b.txt")); }},
+         [](Files& f, const std::string& r) { return did(f, f.rename(r + "\\誠.txt", r + "\\a?b.txt")); }},
         {"a read-only file is not deleted",
-         [](Files& f, const std::string& r) { return yes(f.remove(r + "\\d.txt")) + yes(f.exists(r + "\\d.txt")); }},
+         [](Files& f, const std::string& r) { return did(f, f.remove(r + "\\d.txt")) + yes(f.exists(r + "\\d.txt")); }},
         {"a file open for writing at its end",
          [](Files& f, const std::string& r) {
              std::string out;
@@ -131,7 +136,7 @@ const std::vector<Step>& steps() {
          }},
         {"delete",
          [](Files& f, const std::string& r) {
-             return yes(f.remove(r + "\\誠.txt")) + yes(f.exists(r + "\\誠.txt")) + yes(f.remove(r + "\\誠.txt"));
+             return did(f, f.remove(r + "\\誠.txt")) + yes(f.exists(r + "\\誠.txt")) + did(f, f.remove(r + "\\誠.txt"));
          }},
     };
     return table;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/datetime.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/runtime/test_host.h"
 
@@ -151,8 +152,8 @@ TEST_F(Win32FilesTest, FoundEntryAgreesWithThePerPathQueries) {
 // as the system itself turns it into local time.
 TEST_F(Win32FilesTest, SearchTimesAreTheSystemsLocalTimes) {
     const DateParts times[] = {
-        {2010, 5, 6, 7, 8, 9},  {2010, 5, 6, 23, 59, 59}, {2010, 5, 7, 0, 0, 0},   {2010, 5, 6, 0, 0, 1},
-        {1999, 12, 31, 23, 59, 59}, {2038, 1, 19, 3, 14, 8}, {1980, 1, 1, 0, 0, 0}, {2010, 5, 7, 0, 0, 0},
+        {2010, 5, 6, 7, 8, 9},      {2010, 5, 6, 23, 59, 59}, {2010, 5, 7, 0, 0, 0}, {2010, 5, 6, 0, 0, 1},
+        {1999, 12, 31, 23, 59, 59}, {2038, 1, 19, 3, 14, 8},  {1980, 1, 1, 0, 0, 0}, {2010, 5, 7, 0, 0, 0},
     };
     for (size_t i = 0; i < std::size(times); ++i) {
         std::string path = dir / ("t" + std::to_string(i) + ".txt");

@@ -6,6 +6,7 @@
 
 #include "image/facade.h"
 #include "image/text_list.h"
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/runtime/test_host.h"
@@ -111,7 +112,7 @@ TEST_F(Services, FileCommandsUseRealWindowsRules) {
     EXPECT_EQ(rt::readFile(dir / "none.txt"), "");
     EXPECT_EQ(rt::fileSize(dir / "一.txt"), 5);
     EXPECT_GT(rt::fileTime(dir / "一.txt"), 36526.0);  // after 2000-01-01
-    EXPECT_FALSE(rt::renameFile(dir / "一.txt", dir / "二.txt"));
+    EXPECT_EQ(rt::renameFile(dir / "一.txt", dir / "二.txt"), static_cast<uint32_t>(ERROR_ALREADY_EXISTS));
     EXPECT_TRUE(rt::replaceFile(dir / "一.txt", dir / "二.txt"));
     EXPECT_FALSE(rt::fileExists(dir / "一.txt"));
     EXPECT_EQ(rt::readFile(dir / "二.txt"), "abc\r\n");
@@ -168,8 +169,7 @@ TEST_F(Services, FinderWalksAFolderOnceAndLetsGo) {
     EXPECT_EQ(files, (std::set<std::string>{"a.txt", "運.mp3", "c.dat"}));
     EXPECT_EQ(finder.next(), "") << "an ended search stays ended";
 
-    for (std::string n = finder.first(dir / "*", kFindFolders); !n.empty(); n = finder.next())
-        folders.insert(n);
+    for (std::string n = finder.first(dir / "*", kFindFolders); !n.empty(); n = finder.next()) folders.insert(n);
     EXPECT_EQ(folders, (std::set<std::string>{".", "..", "sub"}));
 
     // A search abandoned half-way is ended by its owner; the folder can then go.

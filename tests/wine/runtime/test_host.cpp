@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "runtime/win/gbk_win.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
 #include "tests/wine/remove_tree.h"

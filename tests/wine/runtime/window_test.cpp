@@ -14,6 +14,9 @@
 
 #include "image/datetime.h"
 #include "image/facade.h"
+#include "runtime/win/gbk_win.h"
+#include "runtime/win/message_loop.h"
+#include "runtime/win/program_windows.h"
 #include "runtime/win/runtime.h"
 #include "runtime/win/win32_files.h"
 #include "runtime/win/window.h"

@@ -1,19 +1,18 @@
 // The import of new names. The imported lines are kept between showings of
 // the window; a cancelled dialog leaves them as they were.
-#include "fileprops/name_import.h"
+#include "filelist/name_import.h"
 
 #include <algorithm>
 
 #include "image/program.h"
 #include "image/text_list.h"
+#include "text/gbk.h"
 
 namespace vel::nameimport {
 
 namespace {
 
 const char kFilter[] = "文本文件(*.txt)|*.txt";
-const char kDialog[] = "通用对话框1";
-const char kList[] = "超级列表框1";
 constexpr int32_t kNewNameColumn = 1;
 // The window cannot close itself inside its own created event: its timer
 // closes it this long after the handler returned.
@@ -30,29 +29,29 @@ std::string countLabel(size_t lines) { return "列表中新文件名数目：" +
 
 void fillList() {
     Form w = form(kImportWindow);
-    w.setTextProperty(kDialog, kPropBackColour, kFilter);
-    if (!rt::openFileDialog(w.ctl(kDialog))) {
-        w.setProperty("时钟1", kPropText, kCloseDelayMs);
+    w.setTextProperty(importwin::kFileDialog, kPropBackColour, kFilter);
+    if (!rt::openFileDialog(w.ctl(importwin::kFileDialog))) {
+        w.setProperty(importwin::kCloseTimer, kPropText, kCloseDelayMs);
         return;
     }
     // An unreadable file reads as the empty text: no lines; so does one too
     // large to read, after saying so.
     std::string text;
-    if (!rt::readFileUpTo(w.textProperty(kDialog, kPropValue), kMostListBytes, text))
+    if (!rt::readFileUpTo(w.textProperty(importwin::kFileDialog, kPropValue), kMostListBytes, text))
         rt::refuse("文件超过 16 MB, 不能导入.");
-    std::vector<std::string> lines = splitLines(text);
+    std::vector<std::string> lines = gbk::splitLines(text);
     TextList& kept = importedLines();
     kept.clear();
-    ReportList shown(w.ctl(kList));
+    ReportList shown(w.ctl(importwin::kNameList));
     for (const std::string& line : lines) {
         kept.append(line);
         if (!line.empty()) shown.appendRow(line.c_str(), 0);
     }
-    w.setText("标签1", countLabel(lines.size()));
+    w.setText(importwin::kCountLabel, countLabel(lines.size()));
 }
 
 void accept() {
-    ReportList files(mainForm().ctl(kList));
+    ReportList files(mainForm().ctl(mainwin::kFileList));
     const TextList& lines = importedLines();
     // Lines past the last row have nowhere to go.
     int32_t n = std::min(lines.count(), files.rowCount());

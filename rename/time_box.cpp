@@ -1,5 +1,5 @@
 // The masked time-of-day editor and its binding to the attribute page.
-#include "fileprops/time_box.h"
+#include "rename/time_box.h"
 
 #include "image/facade.h"
 #include "image/program.h"

@@ -2,11 +2,14 @@
 // main file list's new-name column by position.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include "fileprops/name_list.h"
-
 namespace vel::nameimport {
+
+// The most a name list may hold to be read: some hundred thousand names, far
+// beyond any folder's, and a list the import window can still show.
+constexpr size_t kMostListBytes = 16u << 20;
 
 // "列表中新文件名数目：" and the number of lines, empty ones included.
 std::string countLabel(size_t lines);
