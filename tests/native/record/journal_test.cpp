@@ -104,7 +104,9 @@ TEST(KilledRun, AnApplyKilledAnywhereIsUndoneWhole) {
             f.disk.killAt(kill);
             bool finished = f.startApply();
             f.disk.killAt(0);
-            if (finished) EXPECT_NE(f.folder(), before) << a.what << ": the apply renames";
+            if (finished) {
+                EXPECT_NE(f.folder(), before) << a.what << ": the apply renames";
+            }
             ASSERT_TRUE(f.start(undoAfterRestart)) << a.what << ", kill " << kill;
             EXPECT_EQ(f.folder(), before) << a.what << ": killed before change " << kill;
             EXPECT_EQ(f.files.list(kRunFolder), Names{}) << a.what << ": killed before change " << kill;
