@@ -61,6 +61,7 @@ bool writtenThisStart(const std::string& bytes) {
 void forgetWritten() { g_written = Written{}; }
 
 void recoverJournal() {
+    removeFile(scratchPath());  // what a write killed halfway left
     const std::string journal = journalPath();
     if (!rt::fileExists(journal)) return;
     std::string bytes;

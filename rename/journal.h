@@ -60,8 +60,9 @@ private:
 };
 
 // A journal that a run left behind (killed before it finished) becomes the
-// record, its time kept; one that announced no rename is dropped. Runs before
-// every apply and undo.
+// record, its time kept; one that announced no rename is dropped, and so is
+// a scratch record a write killed halfway left. Runs before every apply and
+// undo.
 void recoverJournal();
 
 // True when `bytes` are the record this start of the program last wrote.
