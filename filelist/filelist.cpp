@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "filelist/row_order.h"
 #include "image/datetime.h"
 #include "image/facade.h"
 #include "image/program.h"
@@ -21,6 +22,11 @@ constexpr uint32_t kFolderBit = 0x10;
 std::string g_folder;
 names::NameSet g_keys;
 bool g_allKeys = false;
+
+// The listed rows as the list shows them, and the order the user chose for
+// them, kept from listing to listing.
+ListedRows g_rows;
+ListOrder g_order;
 
 // The keys a search finds, in the order found, go into the set after it: the
 // set of a large folder is an array of megabytes, which the steps of the
@@ -94,6 +100,7 @@ void Listing::pass(const std::string& pattern, uint32_t kinds, bool folderRows) 
         if (folder && isDots(name)) continue;
         g_found.push_back(names::keyHash(name));
         if (folder && !folderRows) continue;
+        g_rows.add(name, folder, entry_.size, entry_.modified);
         stamps_.write(time_, entry_.modified);
         if (folder) {
             rows_.add(1, {name.c_str(), "", "文件夹", "", time_});
@@ -202,6 +209,42 @@ void reset() {
     g_folder.clear();
     g_keys.clear();
     g_allKeys = false;
+    g_rows.clear();
+    g_order = ListOrder{};
+}
+
+// ---- order -------------------------------------------------------------------
+
+namespace {
+
+// The rows of the list and of g_rows take the chosen order together.
+void sortRows(const ReportList& list) {
+    if (!sortsBy(g_order.column)) return;
+    std::vector<int32_t> order = g_rows.sorted(g_order);
+    if (list.reorder(order)) g_rows.reorder(order);
+}
+
+}  // namespace
+
+const ListOrder& listOrder() { return g_order; }
+
+void setListOrder(const ListOrder& order) {
+    g_order = order;
+    ReportList list = fileList();
+    if (!sortsBy(order.column)) {
+        list.setSortMark(-1, 0);
+        return;
+    }
+    sortRows(list);
+    list.setSortMark(order.column, order.descending ? -1 : 1);
+}
+
+void sortByColumn(int32_t column) {
+    if (!sortsBy(column)) return;
+    ListOrder order;
+    order.column = column;
+    order.descending = g_order.column == column && !g_order.descending;
+    setListOrder(order);
 }
 
 // ---- listing -----------------------------------------------------------------
@@ -213,6 +256,7 @@ void listFolder(const std::string& filter) {
     // none to empty it keeps its text (the start-up text included).
     const bool hadSelection = list.selectedCount() > 0;
     list.clear();
+    g_rows.clear();
 
     std::string& folder = g_folder;
     folder = listableFolder(form.ctl(mainwin::kFolderTree));
@@ -236,6 +280,7 @@ void listFolder(const std::string& filter) {
         if (!gbk::hasSeparator(files))
             listing.pass(folder + files, everyFile && !withFolders ? kFindAll : kFindFiles, false);
         listing.finish();
+        sortRows(list);
     }
 
     StatusBar status(form.ctl(mainwin::kStatusBar));
@@ -295,6 +340,8 @@ bool renameInPlace(int32_t row) {
         case RenameOutcome::Renamed:
             g_keys.erase(names::keyHash(old));
             g_keys.insert(names::keyHash(typed));
+            // The row keeps its place until the list is sorted again.
+            g_rows.rename(row, typed);
             return true;
         default: inform("重命名失败: " + missText(old, typed, result)); return false;
     }

@@ -41,6 +41,9 @@ public:
     int32_t appendRows(std::string_view block);
     // False outside the rows.
     bool setCell(int32_t row, int32_t column, std::string_view text);
+    // Row order[i] becomes row i, with its cells, picture and selection. False,
+    // and nothing moves, unless `order` names every row exactly once.
+    bool reorder(const int32_t* order, size_t count);
 
     // ---- selection ----
     // Each returns whether any row changed.
@@ -103,7 +106,15 @@ public:
     // by one), or a bulk command changed any: one event for the command.
     virtual void selectionChanged(bool bulk) = 0;
     virtual void startEdit(int32_t row) = 0;  // a row of the list
+    // The rows took a new order: row order[i] is row i now.
+    virtual void rowsReordered(const int32_t* order, size_t count) = 0;
+    // kListSetSortMark: the header of `column` shows `direction` (1 up, -1
+    // down), the others none; direction 0: none shows any.
+    virtual void sortMarkChanged(int32_t column, int32_t direction) = 0;
 };
+
+// Where each row of a reorder went: for order[i] = r, the result's [r] = i.
+std::vector<int32_t> newPlaces(const int32_t* order, size_t count);
 
 // The report list commands of the uiext library (kList*), the control being
 // argument 0. Texts and byte arrays returned are made with `allocate`.

@@ -123,6 +123,11 @@ bool listRightClicked(const EventArgs&) {
 // names no file on disk would make later changes act on another file.
 bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
 
+bool listColumnClicked(const EventArgs& args) {
+    if (args.count >= 1) filelist::sortByColumn(args.v[0]);
+    return true;
+}
+
 bool listDoubleClicked(const EventArgs&) {
     const rename::ChangeType* type = rename::chosenType(mainForm());
     if (type && type->rowDoubleClicked) type->rowDoubleClicked(filelist::currentFolder());

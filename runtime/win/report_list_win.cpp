@@ -222,6 +222,14 @@ public:
                 fire(kEvRightClicked);
                 result = 0;
                 return true;
+            case LVN_COLUMNCLICK: {
+                EventArgs args;
+                args.count = 1;
+                args.v[0] = reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem;
+                fire(kEvColumnClicked, args);
+                result = 0;
+                return true;
+            }
             default: return false;
         }
     }
@@ -278,6 +286,37 @@ private:
         SetFocus(hwnd_);
         SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
         SendMessageW(hwnd_, LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
+    }
+
+    // The rows moved, their selection with them in the model. The current
+    // row and the Shift anchor follow their rows; an open editor closes, its
+    // row being elsewhere now.
+    void rowsReordered(const int32_t* order, size_t count) override {
+        if (editing_) SendMessageW(hwnd_, LVM_CANCELEDITLABEL, 0, 0);
+        KillTimer(hwnd_, kEditTimer);
+        std::vector<int32_t> places = newPlaces(order, count);
+        auto moved = [&](int32_t row) { return row >= 0 && static_cast<size_t>(row) < count ? places[row] : -1; };
+        anchor_ = moved(anchor_);
+        int32_t focus = moved(focus_);
+        if (!hwnd_) return;
+        if (focus >= 0)
+            setFocusRow(focus, true);
+        else if (focus_ >= 0)
+            dropFocusRow();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+
+    void sortMarkChanged(int32_t column, int32_t direction) override {
+        HWND header = hwnd_ ? reinterpret_cast<HWND>(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0)) : nullptr;
+        if (!header) return;
+        for (int32_t i = 0; i < columns_; ++i) {
+            HDITEMW item{};
+            item.mask = HDI_FORMAT;
+            if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) continue;
+            item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+            if (i == column && direction != 0) item.fmt |= direction > 0 ? HDF_SORTUP : HDF_SORTDOWN;
+            SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
     }
 
     // The list view's item count catches up with the rows.

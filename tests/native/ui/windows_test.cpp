@@ -402,7 +402,9 @@ TEST(WindowDefinitions, EventBindings) {
     const Row rows[] = {
         {mainWindow(), nullptr, {kEvCreated}},
         {mainWindow(), "目录树1", {kEvChanged}},
-        {mainWindow(), "超级列表框1", {kEvSelectionChanged, kEvRightClicked, kEvEditFinished, kEvDoubleClick}},
+        {mainWindow(),
+         "超级列表框1",
+         {kEvSelectionChanged, kEvRightClicked, kEvEditFinished, kEvColumnClicked, kEvDoubleClick}},
         {mainWindow(), "组合框1", {kEvChanged}},
         {mainWindow(), "单选框1", clicked},
         {mainWindow(), "单选框2", clicked},
