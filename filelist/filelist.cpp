@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "filelist/row_order.h"
+#include "filelist/listed_rows.h"
 #include "image/datetime.h"
 #include "image/facade.h"
 #include "image/program.h"
@@ -17,6 +17,7 @@ namespace vel::filelist {
 namespace {
 
 constexpr uint32_t kFolderBit = 0x10;
+constexpr int32_t kNewNameColumn = 1;
 
 // The listed folder and the keys of its entries (complete once g_allKeys).
 std::string g_folder;
@@ -245,6 +246,22 @@ void sortByColumn(int32_t column) {
     order.column = column;
     order.descending = g_order.column == column && !g_order.descending;
     setListOrder(order);
+}
+
+// ---- imported names ----------------------------------------------------------
+
+void showImportedName(int32_t row, const std::string& name) {
+    // A row past the last is left alone by both.
+    fileList().setCell(row, kNewNameColumn, name);
+    g_rows.setImported(row, name);
+}
+
+std::optional<std::string> importedName(int32_t row) {
+    std::optional<std::string_view> bound = g_rows.imported(row);
+    if (!bound) return std::nullopt;
+    std::string shown = fileList().cell(row, kNewNameColumn);
+    if (shown != *bound) return std::nullopt;
+    return shown;
 }
 
 // ---- listing -----------------------------------------------------------------

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "filelist/row_order.h"
+#include "filelist/listed_rows.h"
 #include "text/names.h"
 
 namespace vel::filelist {
@@ -63,6 +64,15 @@ void setListOrder(const ListOrder& order);
 // A click on a column's header: sorts by it, or reverses the order when the
 // list is sorted by it already. 新名称 sorts nothing.
 void sortByColumn(int32_t column);
+
+// ---- names imported into 新名称 ----
+// The import's "确定" writes `name` into 新名称 of `row` and binds it to the
+// row's entry: it stays with the entry whatever order the rows take, until
+// the rows are listed again. An empty name is shown and binds nothing.
+void showImportedName(int32_t row, const std::string& name);
+// The name imported for the entry of `row`, while 新名称 still shows it (a
+// preview may have written another name there since).
+std::optional<std::string> importedName(int32_t row);
 
 // ---- actions on the main window ----
 // The tree's folder under `filter`. A folder that cannot be listed (gone, or

@@ -25,8 +25,14 @@ struct RunContext {
     std::function<void()> relist;  // list the folder again
     // Keeps the record of an apply; false when it could not be written.
     std::function<bool(const RenameRecord&)> keepRecord;
+    // The name imported for the entry of a list row, while 新名称 shows it.
+    ImportedName importedName;
 };
 
+// When the chosen type takes the imported names (change_types.h) and a
+// selected row has one, a run renames the selected rows to their imported
+// names, the others keeping theirs; its question and summary say so.
+//
 // Shows every new name in 新名称 and what an apply would do; renames nothing
 // and leaves the record as it was. For a type that renames nothing it only
 // says what an apply would set, and touches no file.

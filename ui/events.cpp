@@ -54,7 +54,9 @@ void relist() {
 }
 
 // What a preview or apply needs: the listing and the record.
-rename::RunContext runContext() { return {filelist::currentFolder(), filelist::folderNames, relist, record::write}; }
+rename::RunContext runContext() {
+    return {filelist::currentFolder(), filelist::folderNames, relist, record::write, filelist::importedName};
+}
 
 // The skin is optional: without Skin.dll the call is simply not made.
 void loadSkin() {

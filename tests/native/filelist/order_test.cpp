@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/row_order.h"
+#include "filelist/listed_rows.h"
 #include "text/name_order.h"
 
 using namespace vel;

@@ -1,10 +1,11 @@
-// The rows of the listing in the order the list shows them, with what a sort
-// needs of each entry. The list keeps texts only, and a size shown as "1KB"
-// no longer says which of two files is the larger, so the listing keeps the
-// numbers here. Portable: no window, no runtime.
+// The rows of the listing in the order the list shows them: what a sort needs
+// of each entry, and the name imported for it. The list keeps texts only, and
+// a size shown as "1KB" no longer says which of two files is the larger, so
+// the listing keeps the numbers here. Portable: no window, no runtime.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     // The entry of the row has a new name (renamed in place).
     void rename(int32_t row, std::string_view name);
 
+    // The name imported for the row's entry: it stays with the entry through
+    // sorts and renames in place, and goes with the rows. An empty one is none.
+    void setImported(int32_t row, std::string_view name);
+    std::optional<std::string_view> imported(int32_t row) const;
+
     // The order of the rows under `order`: the row to stand first, then
     // second... Folders come before files in either direction. 原名称 goes by
     // the name order of text/name_order.h; 类型 by the text after the name's
@@ -43,14 +49,23 @@ public:
     void reorder(const std::vector<int32_t>& order);
 
 private:
+    struct Text {
+        uint32_t offset, size;  // in names_
+    };
+    static constexpr Text kNoText{0, UINT32_MAX};
     struct Row {
-        uint32_t offset, size;  // the name in names_
+        Text name;
         int32_t bytes;
         double modified;
         bool folder;
+        Text imported;  // kNoText: none
     };
+    Text keep(std::string_view text);
+    void drop(Text& text);
+    std::string_view at(Text text) const { return std::string_view(names_).substr(text.offset, text.size); }
+
     std::vector<Row> rows_;
-    std::string names_;
+    std::string names_;  // the names and imported names, end to end
     size_t unused_ = 0;  // bytes of names_ that no row refers to any more
 };
 

@@ -1,4 +1,4 @@
-#include "filelist/row_order.h"
+#include "filelist/listed_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,37 +40,60 @@ void ListedRows::clear() {
     unused_ = 0;
 }
 
+ListedRows::Text ListedRows::keep(std::string_view text) {
+    Text t{static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(text.size())};
+    names_.append(text);
+    return t;
+}
+
+// The bytes a text leaves behind are compacted away once they are most of
+// the buffer: renames in place come one at a time, an import once.
+void ListedRows::drop(Text& text) {
+    if (text.size != kNoText.size) unused_ += text.size;
+    text = kNoText;
+    if (unused_ <= names_.size() / 2) return;
+    std::string live;
+    live.reserve(names_.size() - unused_);
+    for (Row& row : rows_)
+        for (Text* t : {&row.name, &row.imported}) {
+            if (t->size == kNoText.size) continue;
+            uint32_t offset = static_cast<uint32_t>(live.size());
+            live.append(names_, t->offset, t->size);
+            t->offset = offset;
+        }
+    names_.swap(live);
+    unused_ = 0;
+}
+
 void ListedRows::add(std::string_view name, bool folder, int32_t size, double modified) {
-    rows_.push_back(
-        Row{static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), size, modified, folder});
-    names_.append(name);
+    rows_.push_back(Row{keep(name), size, modified, folder, kNoText});
 }
 
 std::string_view ListedRows::name(int32_t row) const {
     if (row < 0 || row >= count()) return {};
-    const Row& r = rows_[static_cast<size_t>(row)];
-    return std::string_view(names_).substr(r.offset, r.size);
+    return at(rows_[static_cast<size_t>(row)].name);
 }
 
 void ListedRows::rename(int32_t row, std::string_view name) {
     if (row < 0 || row >= count()) return;
+    // Dropped first: a compaction then moves only the texts still in use.
     Row& r = rows_[static_cast<size_t>(row)];
-    unused_ += r.size;
-    r.offset = static_cast<uint32_t>(names_.size());
-    r.size = static_cast<uint32_t>(name.size());
-    names_.append(name);
-    // Renames in place are one at a time, by hand; the buffer is compacted
-    // only when the dead bytes are most of it.
-    if (unused_ > names_.size() / 2) {
-        std::string live;
-        for (Row& each : rows_) {
-            uint32_t at = static_cast<uint32_t>(live.size());
-            live.append(names_, each.offset, each.size);
-            each.offset = at;
-        }
-        names_.swap(live);
-        unused_ = 0;
-    }
+    drop(r.name);
+    r.name = keep(name);
+}
+
+void ListedRows::setImported(int32_t row, std::string_view name) {
+    if (row < 0 || row >= count()) return;
+    Row& r = rows_[static_cast<size_t>(row)];
+    drop(r.imported);
+    if (!name.empty()) r.imported = keep(name);
+}
+
+std::optional<std::string_view> ListedRows::imported(int32_t row) const {
+    if (row < 0 || row >= count()) return std::nullopt;
+    const Row& r = rows_[static_cast<size_t>(row)];
+    if (r.imported.size == kNoText.size) return std::nullopt;
+    return at(r.imported);
 }
 
 std::vector<int32_t> ListedRows::sorted(const ListOrder& order) const {
@@ -83,7 +106,7 @@ std::vector<int32_t> ListedRows::sorted(const ListOrder& order) const {
     std::vector<SortItem> items(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& r = rows_[i];
-        std::string_view name = std::string_view(names_).substr(r.offset, r.size);
+        std::string_view name = at(r.name);
         size_t at = keys.size();
         // The folders' 类型 is the same for all of them: their names decide.
         if (order.column == kByType && !r.folder) names::appendOrderKey(typeOf(name), keys, false);
