@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "text/gbk.h"
 #include "image/program.h"
+#include "text/gbk.h"
 
 namespace vel::mail {
 

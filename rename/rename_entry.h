@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,17 +13,20 @@ namespace vel {
 
 enum class RenameOutcome {
     Renamed,
-    Unchanged,  // the new name is the old one: nothing to do
-    Refused,    // a name failed the name check; the disk was not asked
-    Taken,      // another entry has the new name
-    Gone,       // no entry has the old name
-    Denied,     // the system denied access
-    InUse,      // another program holds the entry open
-    TooLong,    // the new path is longer than the system takes
-    Failed,     // the system said no for another reason (its code kept), or the name did not stick
-    Duplicate,  // taken by a name an earlier row of the same run was given
+    Unchanged,        // the new name is the old one: nothing to do
+    Refused,          // a name failed the name check; the disk was not asked
+    Taken,            // another entry has the new name
+    Gone,             // no entry has the old name
+    Denied,           // the system denied access
+    InUse,            // another program holds the entry open
+    TooLong,          // the new path is longer than the system takes
+    Failed,           // the system said no for another reason (its code kept), or the name did not stick
+    Duplicate,        // an earlier row of the same run gets the new name
+    SplitsCharacter,  // the rule would cut a double-byte character in two
+    NoTemporaryName,  // every temporary name tried is taken
+    Unrecorded,       // not tried: the run's journal could not be written
 };
-inline constexpr int kRenameOutcomeCount = 10;
+inline constexpr int kRenameOutcomeCount = static_cast<int>(RenameOutcome::Unrecorded) + 1;
 
 // What the row rename step did, with the system's error code when it failed
 // for a reason the program has no word for.
@@ -49,6 +53,17 @@ std::string missText(const std::string& from, const std::string& to, const Renam
 // temporary name in the same folder, since a direct one may report success
 // and change nothing, and is checked against the name the disk then keeps.
 RenameResult renameEntry(const std::string& folder, const std::string& from, const std::string& to);
+
+// One rename as the file system makes it, both names through the name check,
+// with no detour for a change of case.
+RenameResult renameHop(const std::string& folder, const std::string& from, const std::string& to);
+
+// A name beside `name` that no entry of `folder` has and whose key is not
+// `reserved` (for a name the run means to give); "" when a bounded search
+// finds none. A long name gives up as many of its leading characters as the
+// name adds in front, so the temporary name fits wherever `name` fits.
+std::string temporaryName(const std::string& folder, const std::string& name,
+                          const std::function<bool(uint64_t key)>& reserved);
 
 // The renames one run really made, in the order it made them.
 struct RenameRecord {

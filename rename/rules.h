@@ -20,6 +20,9 @@ struct RowName {
     // The rule has no name for the row: it is left out of the run, with no
     // rename and its 新名称 as it was.
     bool skip = false;
+    // The name shown would cut a double-byte character of the old one in
+    // two: the row keeps its old name, and the summaries say why.
+    bool splitsCharacter = false;
 };
 
 // From the row's old name (its 原名称), its 类型 text and its position in the
@@ -106,15 +109,17 @@ Rule readSequence(const Form& main, const std::string& folder);
 // 插入/删除, in bytes of the whole name (one Chinese character counts two),
 // positions from 1. Positions and counts are clamped to the name: an insert
 // before the start goes in front, one past the end is appended; a deletion
-// removes only those of its bytes that exist. A position that splits a
-// double-byte character gives a broken name, which the name check refuses.
+// removes only those of its bytes that exist. An insert inside a double-byte
+// character, or a deletion that begins or ends inside one, would pair the
+// leftover byte with its neighbours into other characters: the row gets the
+// name all the same, to be shown, and is marked as splitting a character.
 struct InsertDeleteOptions {
     bool insert = true;
     int32_t position = 0;
     std::string text;   // to insert
     int32_t count = 0;  // bytes to delete
 };
-std::string insertDeleteName(const InsertDeleteOptions& options, const std::string& oldName);
+RowName insertDeleteName(const InsertDeleteOptions& options, const std::string& oldName);
 Rule readInsertDelete(const Form& main, const std::string& folder);
 
 // mp3更名: the name is built from the title and artist of the file's ID3

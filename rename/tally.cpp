@@ -7,9 +7,11 @@ namespace vel {
 namespace {
 
 // The outcomes a row can miss by, in the order the summaries list them.
-constexpr RenameOutcome kMisses[] = {RenameOutcome::Taken,   RenameOutcome::Duplicate, RenameOutcome::Refused,
-                                     RenameOutcome::Gone,    RenameOutcome::Denied,    RenameOutcome::InUse,
-                                     RenameOutcome::TooLong, RenameOutcome::Failed};
+constexpr RenameOutcome kMisses[] = {
+    RenameOutcome::Taken,  RenameOutcome::Duplicate,       RenameOutcome::Refused,    RenameOutcome::SplitsCharacter,
+    RenameOutcome::Gone,   RenameOutcome::Denied,          RenameOutcome::InUse,      RenameOutcome::TooLong,
+    RenameOutcome::Failed, RenameOutcome::NoTemporaryName, RenameOutcome::Unrecorded,
+};
 
 // ", 名称不变 2 个, 未改名 3 个(已存在 2, 错误 1234 1): a.txt → b.txt 已存在"
 std::string details(const RunTally& tally, const char* missedLabel) {
@@ -65,24 +67,6 @@ std::string applySummary(const RunTally& tally, bool recordKept) {
 
 std::string undoSummary(const RunTally& tally) {
     return "撤消: 恢复 " + std::to_string(tally.count(RenameOutcome::Renamed)) + " 个" + details(tally, "未恢复");
-}
-
-bool RenameSimulation::exists(uint64_t key) const {
-    return added_.contains(key) || (folder_.contains(key) && !removed_.contains(key));
-}
-
-RenameOutcome RenameSimulation::step(const std::string& from, const std::string& to) {
-    if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
-    if (from == to) return RenameOutcome::Unchanged;
-    uint64_t fromKey = names::keyHash(from), toKey = names::keyHash(to);
-    if (!exists(fromKey)) return RenameOutcome::Gone;
-    // A change of case alone; the keys themselves are built only when the digests agree.
-    if (fromKey == toKey && names::nameKey(from) == names::nameKey(to)) return RenameOutcome::Renamed;
-    // Only the run's own renames put a key among the added ones.
-    if (exists(toKey)) return added_.contains(toKey) ? RenameOutcome::Duplicate : RenameOutcome::Taken;
-    if (!added_.erase(fromKey)) removed_.insert(fromKey);
-    added_.insert(toKey);
-    return RenameOutcome::Renamed;
 }
 
 }  // namespace vel

@@ -35,19 +35,4 @@ std::string previewSummary(const RunTally& tally);
 std::string applySummary(const RunTally& tally, bool recordKept);
 std::string undoSummary(const RunTally& tally);
 
-// Plays an apply through on the keys of the folder's entries: the rows in
-// ascending order, one rename after another, each taking a name only when no
-// entry has it by then. The folder's keys are not copied: what the run
-// changes is kept beside them.
-class RenameSimulation {
-public:
-    explicit RenameSimulation(const names::NameSet& folder) : folder_(folder) {}
-    RenameOutcome step(const std::string& from, const std::string& to);
-
-private:
-    bool exists(uint64_t key) const;
-    const names::NameSet& folder_;
-    names::NameSet removed_, added_;
-};
-
 }  // namespace vel

@@ -53,9 +53,11 @@ void relist() {
     filelist::refresh();
 }
 
-// What a preview or apply needs: the listing and the record.
+// What a preview or apply needs: the listing and the record. The record is
+// written once the run is over; no journal is kept as it goes.
 rename::RunContext runContext() {
-    return {filelist::currentFolder(), filelist::folderNames, relist, record::write, filelist::importedName};
+    return {filelist::currentFolder(), filelist::folderNames, relist, record::write, nullptr, nullptr,
+            filelist::importedName};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.

@@ -468,6 +468,125 @@ TEST_F(StartTest, SequenceExampleAfterStartAndTheIncrementSnapsBack) {
     }
 }
 
+// Files numbered from 0 renumbered from 1, entries that trade names, and a
+// name whose insert position falls inside a Chinese character. Folder rows
+// are listed first, so 批量序号 over the folder 2 and the file 1 swaps their
+// names, and over the folders 2, 3 and the file 1 rotates them.
+class OrderTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        std::vector<Entry> e;
+        for (const wchar_t* folder : {L"shift", L"swap", L"swap\\2", L"ring", L"ring\\2", L"ring\\3", L"split"})
+            e.push_back({folder, "/"});
+        for (int i = 0; i < 10; ++i) e.push_back({L"shift\\" + std::to_wstring(i) + L".txt", std::to_string(i)});
+        e.insert(e.end(), {{L"swap\\2\\2.in", "in"},
+                           {L"swap\\1", "1"},
+                           {L"ring\\2\\2.in", "in"},
+                           {L"ring\\3\\3.in", "in"},
+                           {L"ring\\1", "1"},
+                           {L"split\\我A.txt", "w"},
+                           {L"split\\b.txt", "b"}});
+        return e;
+    }
+
+    // What `folder` holds, sorted: "name=contents" for a file, "name/inner"
+    // for a folder, whose one entry shows which folder it is.
+    std::vector<std::wstring> contents(const std::wstring& folder) const {
+        std::vector<std::wstring> out;
+        for (const std::wstring& name : folderNames(folder)) {
+            std::wstring path = folder + L"\\" + name;
+            if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+                std::vector<std::wstring> inner = folderNames(path);
+                out.push_back(name + L"/" + (inner.empty() ? L"" : inner[0]));
+            } else {
+                out.push_back(name + L"=" + fromUtf8(readFile(path)));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Lists the fixture's folder `sub` under the filter, waits for its
+    // `rows` and selects them all.
+    void open(const std::wstring& sub, const wchar_t* filter, int rows) {
+        ASSERT_TRUE(chooseComboItem(filter_, filter));
+        std::wstring folder = fixture_ + L"\\" + sub;
+        ASSERT_TRUE(selectTreePath(tree_, folder)) << testing::PrintToString(folder);
+        std::wstring total = L"总文件数:" + std::to_wstring(rows);
+        ASSERT_TRUE(waitFor([&] { return list().count() == rows && part(0) == total; }))
+            << list().count() << " rows, part 0 shows " << testing::PrintToString(part(0));
+        ASSERT_TRUE(click(button(L"全选")));
+        ASSERT_TRUE(waitFor([&] { return part(1) == L"被选择数:" + std::to_wstring(rows); }));
+    }
+
+    void apply() {
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        ASSERT_TRUE(answer(box, IDYES));
+        ASSERT_TRUE(program_->waitWindowGone(box.box));
+    }
+
+    // Numbers every row of `sub` from 1 (批量序号, empty main name): the
+    // preview says every row will be renamed, the apply renames them all
+    // into `after`, and undo gives every entry its name back.
+    void numberAndUndo(const std::wstring& sub, const wchar_t* filter, const std::vector<std::wstring>& after) {
+        const std::wstring folder = fixture_ + L"\\" + sub;
+        const std::vector<std::wstring> before = contents(folder);
+        const std::wstring rows = std::to_wstring(after.size());
+        ASSERT_NO_FATAL_FAILURE(open(sub, filter, static_cast<int>(after.size())));
+        ASSERT_TRUE(click(button(L"批量序号")));
+        ASSERT_TRUE(click(button(L"效果预览")));
+        EXPECT_EQ(part(2), L"预览: 将改名 " + rows + L" 个");
+        ASSERT_NO_FATAL_FAILURE(apply());
+        EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 " + rows + L" 个"; }))
+            << testing::PrintToString(part(2));
+        EXPECT_EQ(contents(folder), after);
+        clickLater(button(L"撤消更名"));
+        EXPECT_TRUE(waitFor([&] { return contents(folder) == before; })) << testing::PrintToString(contents(folder));
+        EXPECT_TRUE(waitFor([&] { return part(2).rfind(L"撤消: 恢复 ", 0) == 0; })) << testing::PrintToString(part(2));
+        EXPECT_EQ(part(2).find(L"未恢复"), std::wstring::npos) << testing::PrintToString(part(2));
+    }
+};
+
+// Regression: each new name was still held by the file that would move next,
+// so only 9.txt became 10.txt.
+TEST_F(OrderTest, RenumberingFromOneShiftsEveryFile) {
+    ASSERT_NO_FATAL_FAILURE(numberAndUndo(L"shift", L"所有文件",
+                                          {L"1.txt=0", L"10.txt=9", L"2.txt=1", L"3.txt=2", L"4.txt=3", L"5.txt=4",
+                                           L"6.txt=5", L"7.txt=6", L"8.txt=7", L"9.txt=8"}));
+}
+
+TEST_F(OrderTest, TwoEntriesSwapNames) {
+    ASSERT_NO_FATAL_FAILURE(numberAndUndo(L"swap", L"文件文件夹", {L"1/2.in", L"2=1"}));
+}
+
+TEST_F(OrderTest, ThreeEntriesRotateNames) {
+    ASSERT_NO_FATAL_FAILURE(numberAndUndo(L"ring", L"文件文件夹", {L"1/2.in", L"2/3.in", L"3=1"}));
+}
+
+// Regression: X inserted at byte 2 of 我A.txt (CE D2 41) made CE 58 D2 41,
+// two other characters, and the file was renamed to them.
+TEST_F(OrderTest, AnInsertInsideAChineseCharacterRenamesNothingAndSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(open(L"split", L"所有文件", 2));
+    ASSERT_TRUE(click(button(L"插入/删除")));
+    HWND anchor = labelled(L"插入字符");
+    HWND position = findNear(main_, anchor, L"Edit", 153 - 257, 23 - 21);
+    HWND inserted = findNear(main_, anchor, L"Edit", 337 - 257, 23 - 21);
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(inserted, nullptr);
+    ASSERT_TRUE(setText(position, L"2"));
+    ASSERT_TRUE(setText(inserted, L"X"));
+    const std::wstring why = L"不能改名 1 个(会拆开汉字 1): 我A.txt → ";
+    ASSERT_TRUE(click(button(L"效果预览")));
+    EXPECT_EQ(part(2).rfind(L"预览: 将改名 1 个, " + why, 0), 0u) << testing::PrintToString(part(2));
+    EXPECT_EQ(part(2).substr(part(2).size() - 6), L" 会拆开汉字") << testing::PrintToString(part(2));
+    ASSERT_NO_FATAL_FAILURE(apply());
+    const std::wstring applied = L"改名: 成功 1 个, 未" + why.substr(2);
+    EXPECT_TRUE(waitFor([&] { return part(2).rfind(applied, 0) == 0; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(folderNames(fixture_ + L"\\split"), (std::vector<std::wstring>{L"bX.txt", L"我A.txt"}));
+}
+
 // Folders that change on disk while the program runs: the tree and the list
 // must follow them.
 class TreeTest : public VellorinTest {

@@ -165,7 +165,7 @@ TEST(InsertDeleteType, InsertThenDeleteWithASplitCharacterRefused) {
         applyNow(r);
         EXPECT_EQ(f.names(), (Names{"01Xsong.mp3", "我X们.txt"}));
 
-        // Delete two bytes from byte 2: the second row loses half of 我.
+        // Delete two bytes from byte 2: the second row would lose half of 我.
         r.click(0, "单选框16");
         r.typeText(0, "编辑框8", "2");
         r.typeText(0, "编辑框10", "2");
@@ -173,13 +173,48 @@ TEST(InsertDeleteType, InsertThenDeleteWithASplitCharacterRefused) {
         EXPECT_EQ(column(r, 1), (Names{"0song.mp3",
                                        "\xCE"
                                        "们.txt"}));
-        EXPECT_EQ(info(r).rfind("预览: 将改名 1 个, 不能改名 1 个", 0), 0u) << info(r);
+        EXPECT_EQ(info(r),
+                  "预览: 将改名 1 个, 不能改名 1 个(会拆开汉字 1): 我X们.txt → \xCE"
+                  "们.txt 会拆开汉字");
         applyNow(r);
         EXPECT_EQ(info(r),
-                  "改名: 成功 1 个, 未改名 1 个(名称不合法 1): 我X们.txt → \xCE"
-                  "们.txt 名称不合法");
+                  "改名: 成功 1 个, 未改名 1 个(会拆开汉字 1): 我X们.txt → \xCE"
+                  "们.txt 会拆开汉字");
     });
     EXPECT_EQ(f.names(), (Names{"0song.mp3", "我X们.txt"}));
+}
+
+// Regression: the bytes left of a cut character paired with their neighbours
+// into other characters that pass the name check, and the files were renamed
+// to them (CE 58 D2 41 for 我A with X at 2; CE 41 for 我A with byte 2 gone).
+TEST(InsertDeleteType, APositionInsideACharacterRenamesNothing) {
+    struct Case {
+        const char* what;
+        const char* radio;
+        std::vector<std::pair<const char*, const char*>> boxes;
+    } cases[] = {
+        {"insert X at 2", "单选框15", {{"编辑框7", "2"}, {"编辑框9", "X"}}},
+        {"delete one byte at 2", "单选框16", {{"编辑框8", "2"}, {"编辑框10", "1"}}},
+    };
+    for (const Case& c : cases) {
+        ProgramFixture f;
+        for (const char* name : {"我A.txt", "我AB.txt"}) f.files.addFile(kFolder + name);
+        f.run([&c](Runtime& r) {
+            r.pickFolder(kFolder);
+            r.selectRows({0, 1});
+            r.click(0, "单选框5");
+            r.click(0, c.radio);
+            for (const auto& [box, text] : c.boxes) r.typeText(0, box, text);
+            r.click(0, "按钮3");
+            EXPECT_EQ(info(r).rfind("预览: 将改名 0 个, 不能改名 2 个(会拆开汉字 2): 我A.txt → ", 0), 0u)
+                << c.what << ": " << info(r);
+            applyNow(r);
+            EXPECT_EQ(info(r).rfind("改名: 成功 0 个, 未改名 2 个(会拆开汉字 2): 我A.txt → ", 0), 0u)
+                << c.what << ": " << info(r);
+        });
+        EXPECT_EQ(f.names(), (Names{"我A.txt", "我AB.txt"})) << c.what;
+        EXPECT_EQ(f.record(), "<no record>") << c.what;
+    }
 }
 
 TEST(InsertDeleteType, BoxesThatAreNotNumbersReadAsZero) {

@@ -253,4 +253,144 @@ TEST(Driver, NothingLeavesTheFolderAndNothingIsLost) {
     }
 }
 
+#include "tests/native/rename/order_cases.inc"
+
+// kFolder as the order cases show it: "name=contents" for each file,
+// "name/inner" for each folder, sorted.
+Names folderContents(vel::headless::MemoryFiles& files) {
+    constexpr int32_t kFolderAttribute = 0x10;
+    Names out;
+    for (const std::string& path : files.list(kFolder)) {
+        std::string name = path.substr(kFolder.size()), data;
+        if (files.attributes(path) & kFolderAttribute) {
+            Names inner = files.list(path + "\\");
+            out.push_back(name + "/" + (inner.empty() ? "" : inner[0].substr(path.size() + 1)));
+        } else {
+            files.read(path, data);
+            out.push_back(name + "=" + data);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(Driver, ShiftsSwapsAndRotationsApplyWholeAndUndo) {
+    for (const OrderCase& c : kOrderCases) {
+        ProgramFixture f;
+        // Made in name order, which is the order Windows lists them in.
+        Names folders = c.folders, files = c.files;
+        std::sort(folders.begin(), folders.end());
+        std::sort(files.begin(), files.end());
+        for (const std::string& name : folders) f.files.addFile(kFolder + name + "\\" + name + ".in", "in");
+        for (const std::string& name : files) f.files.addFile(kFolder + name, name);
+        f.run([&](Runtime& r) { playOrderCase(r, c, kFolder, [&f] { return folderContents(f.files); }); });
+    }
+}
+
+// Files in memory that, like a real file system, take no name longer than
+// 255 bytes, and where a rename out of a temporary name ("~vel...") to one of
+// `refused` is denied, as it would be if another program held the way there.
+class StubbornFiles : public vel::headless::MemoryFiles {
+public:
+    std::vector<std::string> deny;
+    bool rename(const std::string& from, const std::string& to) override {
+        const std::string source = from.substr(from.rfind('\\') + 1), target = to.substr(to.rfind('\\') + 1);
+        if (target.size() > 255) return refused(vel::kSysPathTooLong);
+        if (source.rfind("~vel", 0) == 0 && std::count(deny.begin(), deny.end(), target))
+            return refused(vel::kSysAccessDenied);
+        return MemoryFiles::rename(from, to);
+    }
+};
+
+TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
+    const std::string longName = "a" + std::string(246, 'x') + ".txt", longUpper = "A" + longName.substr(1);
+    Names crowded = {"a.txt"};
+    for (int n = 1; n <= 100; ++n) crowded.push_back("~vel" + std::to_string(n) + "~a.txt");
+    struct Case {
+        const char* what;
+        Names files, folders;
+        std::string radio;
+        std::vector<std::pair<const char*, std::string>> boxes;
+        Names refused;
+        std::string applied;
+        Names after;  // sorted
+    } cases[] = {
+        {"a change of case whose second rename fails goes back",
+         {"a.txt"},
+         {},
+         "单选框1",
+         {{"编辑框1", "a"}, {"编辑框2", "A"}},
+         {"A.txt"},
+         "改名: 成功 0 个, 未改名 1 个(拒绝访问 1): a.txt → A.txt 拒绝访问",
+         {"a.txt"}},
+        {"a change of case that can neither go on nor back stays where the record says",
+         {"a.txt"},
+         {},
+         "单选框1",
+         {{"编辑框1", "a"}, {"编辑框2", "A"}},
+         {"A.txt", "a.txt"},
+         "改名: 成功 0 个, 未改名 1 个(拒绝访问 1): a.txt → A.txt 拒绝访问",
+         {"~vel1~a.txt"}},
+        // The folder 2 is numbered 1 and goes aside; the file 1 takes 2.
+        {"a swap whose last rename can neither go on nor back",
+         {"1"},
+         {"2"},
+         "单选框4",
+         {{"编辑框6", ""}},
+         {"1", "2"},
+         "改名: 成功 1 个, 未改名 1 个(拒绝访问 1): 2 → 1 拒绝访问",
+         {"2", "~vel1~2"}},
+        // Regression: "~vel1~" in front made a name of 257 bytes, which no
+        // file system takes, so the case of such a name could never change.
+        {"a change of case of a name of 251 bytes",
+         {longName},
+         {},
+         "单选框1",
+         {{"编辑框1", "a"}, {"编辑框2", "A"}},
+         {},
+         "改名: 成功 1 个",
+         {longUpper}},
+        {"a change of case with every temporary name taken",
+         crowded,
+         {},
+         "单选框1",
+         {{"编辑框1", "a.txt"}, {"编辑框2", "A.txt"}},
+         {},
+         "改名: 成功 0 个, 未改名 1 个(没有空闲的临时名 1): a.txt → A.txt 没有空闲的临时名",
+         crowded},
+    };
+    for (Case& c : cases) {
+        BasicProgramFixture<StubbornFiles> f;
+        for (const std::string& name : c.folders) f.files.addFile(kFolder + name + "\\" + name + ".in");
+        for (const std::string& name : c.files) f.files.addFile(kFolder + name);
+        f.files.deny = c.refused;
+        auto sortedNames = [&f] {
+            Names names = f.names();
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        Names before = sortedNames();
+        std::sort(c.after.begin(), c.after.end());
+        f.run([&](Runtime& r) {
+            r.chooseItem(0, "组合框1", 0);  // 文件文件夹: folders first
+            r.pickFolder(kFolder);
+            // Every row but the temporary names already there.
+            std::vector<int32_t> rows;
+            const auto& listed = r.control(0, kFileList).rows();
+            for (size_t i = 0; i < listed.size(); ++i)
+                if (listed[i][0].rfind("~vel", 0) != 0) rows.push_back(static_cast<int32_t>(i));
+            r.selectRows(rows);
+            r.click(0, c.radio.c_str());
+            for (const auto& [box, text] : c.boxes) r.typeText(0, box, text);
+            r.answerNext(vel::kIdYes);
+            r.click(0, "按钮4");
+            EXPECT_EQ(r.control(0, "状态条1").parts[2], c.applied) << c.what;
+            EXPECT_EQ(sortedNames(), c.after) << c.what;
+            f.files.deny.clear();
+            r.click(0, "按钮6");
+            EXPECT_EQ(sortedNames(), before) << c.what << ": after undo";
+        });
+    }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The one name check, the name key, and the preview's play-through of an
-// apply with the texts it leads to.
+// The one name check, the name key and its sets, and the summary texts of a
+// run.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,7 +14,6 @@
 namespace {
 
 using vel::RenameOutcome;
-using vel::RenameSimulation;
 using vel::RunTally;
 using vel::names::isPlainName;
 using vel::names::nameKey;
@@ -124,60 +123,6 @@ TEST(NameSet, AgreesWithAReferenceSet) {
     keys.clear();
     EXPECT_TRUE(keys.empty());
     for (uint64_t k : pool) EXPECT_FALSE(keys.contains(k));
-}
-
-// Each row renames `from` to `to` in a folder holding `folder`.
-struct Step {
-    std::string from, to;
-    RenameOutcome expected;
-};
-
-TEST(RenameSimulation, PlaysAnApplyThrough) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> folder;
-        std::vector<Step> steps;
-    } cases[] = {
-        {"taken by an unselected entry", {"a.txt", "B.txt"}, {{"a.txt", "b.txt", RenameOutcome::Taken}}},
-        {"two rows to one name",
-         {"a.txt", "b.txt"},
-         {{"a.txt", "c.txt", RenameOutcome::Renamed}, {"b.txt", "C.TXT", RenameOutcome::Duplicate}}},
-        {"a chain in ascending order misses its first link",
-         {"1.txt", "2.txt"},
-         {{"1.txt", "2.txt", RenameOutcome::Taken}, {"2.txt", "3.txt", RenameOutcome::Renamed}}},
-        {"a name freed by an earlier row can be taken",
-         {"1.txt", "2.txt"},
-         {{"2.txt", "3.txt", RenameOutcome::Renamed}, {"1.txt", "2.txt", RenameOutcome::Renamed}}},
-        {"a name given and then given up",
-         {"a", "b"},
-         {{"a", "x", RenameOutcome::Renamed},
-          {"x", "y", RenameOutcome::Renamed},
-          {"b", "x", RenameOutcome::Renamed},
-          {"y", "a", RenameOutcome::Renamed},
-          {"b", "a", RenameOutcome::Gone}}},
-        {"an entry renamed away and its name given back and away again",
-         {"k", "m"},
-         {{"k", "n", RenameOutcome::Renamed},
-          {"m", "k", RenameOutcome::Renamed},
-          {"k", "p", RenameOutcome::Renamed},
-          {"n", "k", RenameOutcome::Renamed}}},
-        {"case only, unchanged, refused, gone",
-         {"Case.txt", "same.txt"},
-         {{"Case.txt", "CASE.txt", RenameOutcome::Renamed},
-          {"same.txt", "same.txt", RenameOutcome::Unchanged},
-          {"same.txt", "sub\\same.txt", RenameOutcome::Refused},
-          {"same.txt", "nul.txt", RenameOutcome::Refused},
-          {"gone.txt", "x.txt", RenameOutcome::Gone}}},
-    };
-    for (const Case& c : cases) {
-        vel::names::NameSet keys;
-        for (const std::string& n : c.folder) keys.insert(vel::names::keyHash(n));
-        const vel::names::NameSet before = keys;
-        RenameSimulation simulation(keys);
-        for (const Step& s : c.steps)
-            EXPECT_EQ(simulation.step(s.from, s.to), s.expected) << c.what << ": " << s.from << " -> " << s.to;
-        EXPECT_EQ(keys, before) << c.what << ": the folder's keys are left alone";
-    }
 }
 
 TEST(RunTally, SummaryTexts) {

@@ -20,10 +20,11 @@ inline const std::string kRecordPath = kRunFolder + "\\更名记录.dat";
 inline const std::string kFolder = "C:\\d\\";  // the folder the tests list
 inline const char kFileList[] = "超级列表框1";
 
-struct ProgramFixture {
-    headless::MemoryFiles files;
+template <typename Files = headless::MemoryFiles>
+struct BasicProgramFixture {
+    Files files;
 
-    ProgramFixture() {
+    BasicProgramFixture() {
         files.addFolder(kRunFolder);
         files.addFolder("C:\\d");
     }
@@ -47,6 +48,7 @@ struct ProgramFixture {
         return out;
     }
 };
+using ProgramFixture = BasicProgramFixture<>;
 
 // Every file below `folder` (ending in "\"), as paths relative to it, sorted.
 inline std::vector<std::string> filesBelow(headless::MemoryFiles& files, const std::string& folder) {

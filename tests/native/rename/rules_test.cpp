@@ -179,11 +179,13 @@ TEST(InsertDeleteRule, Table) {
         int32_t count;
         const char* name;
         std::string expected;
+        bool splits = false;  // the row is to keep its old name
     } cases[] = {
         {"insert in front", true, 1, "new_", 0, "a.txt", "new_a.txt"},
         {"insert between two Chinese characters", true, 3, "X", 0, "我们.txt", "我X们.txt"},
         {"insert at L + 1 appends", true, 6, "X", 0, "a.txt", "a.txtX"},
         {"insert nothing", true, 2, "", 0, "a.txt", "a.txt"},
+        {"insert nothing inside a character", true, 2, "", 0, "我们", "我们"},
         {"insert before the extension's dot", true, 2, "X", 0, "a.txt", "aX.txt"},
         {"insert at 0 goes in front", true, 0, "X", 0, "a.txt", "Xa.txt"},
         {"insert below 0 goes in front", true, -7, "X", 0, "a.txt", "Xa.txt"},
@@ -192,7 +194,16 @@ TEST(InsertDeleteRule, Table) {
          "\xCE"
          "X"
          "\xD2"
-         "们"},
+         "们",
+         true},
+        // CE 58 and D2 41 are characters too: the name check cannot tell.
+        {"insert splitting a character into other characters", true, 2, "X", 0, "我A.txt",
+         "\xCE"
+         "X"
+         "\xD2"
+         "A.txt",
+         true},
+        {"insert after a trail byte that is \\", true, 3, "X", 0, "運.txt", "運X.txt"},
         {"delete the first two", false, 1, "", 2, "01song.mp3", "song.mp3"},
         {"delete a Chinese character", false, 3, "", 2, "我们.txt", "我.txt"},
         {"delete the dot", false, 2, "", 1, "a.txt", "atxt"},
@@ -204,12 +215,25 @@ TEST(InsertDeleteRule, Table) {
         {"delete everything", false, 1, "", 5, "a.txt", ""},
         {"delete half a character", false, 2, "", 1, "我们",
          "\xCE"
-         "们"},
+         "们",
+         true},
+        {"delete the first half of a character", false, 1, "", 1, "我们", "\xD2们", true},
+        {"delete from inside a character into the next", false, 2, "", 2, "我们",
+         "\xCE"
+         "\xC7",
+         true},
+        {"delete one byte inside a character beside letters", false, 2, "", 1, "我AB.txt",
+         "\xCE"
+         "AB.txt",
+         true},
+        {"delete to the end from inside a character", false, 2, "", 99, "我", "\xCE", true},
         {"delete with the largest count", false, 2, "", std::numeric_limits<int32_t>::max(), "a.txt", "a"},
     };
     for (const Case& c : cases) {
         InsertDeleteOptions options{c.insert, c.position, c.text, c.count};
-        EXPECT_EQ(insertDeleteName(options, c.name), c.expected) << c.what;
+        vel::rename::RowName made = insertDeleteName(options, c.name);
+        EXPECT_EQ(made.name, c.expected) << c.what;
+        EXPECT_EQ(made.splitsCharacter, c.splits) << c.what;
     }
 }
 

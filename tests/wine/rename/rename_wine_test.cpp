@@ -141,6 +141,41 @@ TEST(RenameWine, NothingLeavesTheFolderAndNothingIsLost) {
     }
 }
 
+#include "tests/native/rename/order_cases.inc"
+
+// The listed folder as the order cases show it: "name=contents" for each
+// file, "name/inner" for each folder, sorted.
+Names folderContents(Scratch& s) {
+    Names out;
+    vel::FoundEntry entry{};
+    auto search = s.files.search(s.folder() + "*", vel::kFindAll);
+    for (std::string n; search->next(&entry, n);) {
+        if (n == "." || n == "..") continue;
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            std::string inner;
+            auto below = s.files.search(s.folder() + n + "\\*", vel::kFindFiles);
+            below->next(nullptr, inner);
+            out.push_back(n + "/" + inner);
+        } else {
+            out.push_back(n + "=" + s.read(s.folder() + n));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RenameWine, ShiftsSwapsAndRotationsApplyWholeAndUndo) {
+    for (const OrderCase& c : kOrderCases) {
+        Scratch s;
+        for (const std::string& name : c.folders) {
+            CreateDirectoryW(widen(s.folder() + name).c_str(), nullptr);
+            s.files.write(s.folder() + name + "\\" + name + ".in", "in");
+        }
+        for (const std::string& name : c.files) s.files.write(s.folder() + name, name);
+        s.run([&](Runtime& r) { playOrderCase(r, c, s.folder(), [&s] { return folderContents(s); }); });
+    }
+}
+
 // Lists `folder`, selects every row and applies 替换字符 of `find` by `with`.
 void applyToEveryRow(Runtime& r, const std::string& folder, const std::string& find, const std::string& with) {
     r.pickFolder(folder);
@@ -168,6 +203,21 @@ TEST(RenameWine, ChangesOfCaseAloneHappenOnDisk) {
         r.click(0, "按钮6");
     });
     EXPECT_EQ(s.names(), (Names{"Case.txt", "EDIT.txt"}));
+}
+
+// Regression: the temporary name put "~vel1~" in front of the name, which
+// made it longer than a name may be, so the case of a long name could never
+// change, and the reason given was 已存在.
+TEST(RenameWine, ALongNameChangesCase) {
+    Scratch s;
+    const std::string name = "a" + std::string(246, 'x') + ".txt";
+    s.file(s.folder() + name);
+    ASSERT_EQ(s.names(), Names{name}) << "a name of 251 bytes can be made";
+    s.run([&s](Runtime& r) {
+        applyToEveryRow(r, s.folder(), "a", "A");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个");
+    });
+    EXPECT_EQ(s.names(), Names{"A" + name.substr(1)});
 }
 
 // The summary gives the system's own reason for a refused rename: nothing

@@ -1,0 +1,61 @@
+// The order an apply renames its rows in, worked out before the first
+// rename, and so also what a preview says the apply will do. Pure: it sees
+// the folder only through the keys of its entries as listed.
+//
+// A row's new name may be held by another row of the same run that moves
+// away: the holder goes first. Rows that wait on each other in a ring (a
+// swap, a rotation) are broken open through a temporary name: the first row
+// of the ring moves aside, the others follow backwards round the ring, and
+// the first one takes its new name last. A name held by an entry that stays
+// where it is (not selected, or a row that keeps its name or cannot move)
+// is taken, and so is every name of a chain that ends in it. Of rows given
+// one name, the first in row order is the one that may take it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rename/rename_entry.h"
+#include "text/names.h"
+
+namespace vel {
+
+// One row of a run: its name and the one its rule gave it.
+struct RowRename {
+    std::string from, to;
+    bool splitsCharacter = false;  // the rule's name would cut a character: the row stays
+};
+
+class RenameOrder {
+public:
+    // What one step of the apply does to the file of `row`.
+    struct Move {
+        enum Kind : uint8_t {
+            Direct,        // from -> to
+            Aside,         // from -> a temporary name (a ring's first row)
+            Back,          // that temporary name -> to (the ring closes)
+            ChangeOfCase,  // from -> a temporary name -> to: one key, two renames
+        };
+        int32_t row;
+        Kind kind;
+    };
+
+    // `rows` in row order; `folder`: the keys of every entry of the folder.
+    RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder);
+
+    // What the apply will do with each row, if the disk is as listed.
+    const std::vector<RenameOutcome>& outcomes() const { return outcomes_; }
+    // Every rename to make, in order: each target is free when its turn comes.
+    const std::vector<Move>& moves() const { return moves_; }
+    // Whether some row of the run is meant to take a name of this key: a
+    // temporary name must not.
+    bool isTarget(uint64_t key) const { return targets_.contains(key); }
+
+private:
+    std::vector<RenameOutcome> outcomes_;
+    std::vector<Move> moves_;
+    names::NameSet targets_;  // keys of the new names of the rows that may move
+};
+
+}  // namespace vel
