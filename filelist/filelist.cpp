@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint32_t kFolderBit = 0x10;
 constexpr int32_t kNewNameColumn = 1;
+const char kUnspellableNote[] = "(名称含GBK无法显示的字符)";
 
 // The listed folder and the keys of its entries (complete once g_allKeys).
 std::string g_folder;
@@ -103,12 +104,17 @@ void Listing::pass(const std::string& pattern, uint32_t kinds, bool folderRows) 
         if (folder && !folderRows) continue;
         g_rows.add(name, folder, entry_.size, entry_.modified);
         stamps_.write(time_, entry_.modified);
+        // A name GBK cannot spell came with "?" for its characters: the row
+        // is marked, and 新名称 says why no run will rename it.
+        const bool spelt = names::spellsEveryCharacter(name);
+        const char* note = spelt ? "" : kUnspellableNote;
         if (folder) {
-            rows_.add(1, {name.c_str(), "", "文件夹", "", time_});
+            rows_.add(spelt ? kFolderPicture : kUnspellableFolderPicture, {name.c_str(), note, "文件夹", "", time_});
         } else {
             const char* type = afterLastDot(name.c_str());
             formatSize(size_, entry_.size);
-            rows_.add(0, {name.c_str(), "", type ? type : "", size_, time_});
+            rows_.add(spelt ? kFilePicture : kUnspellableFilePicture,
+                      {name.c_str(), note, type ? type : "", size_, time_});
         }
         if (rows_.size() > kRowBlockBytes) list_.appendRows(rows_);
     }
@@ -128,7 +134,7 @@ StatusBar statusBar() { return StatusBar(mainForm().ctl(mainwin::kStatusBar)); }
 std::string listableFolder(Ctl tree) {
     std::string path = rt::treePath(tree);
     if (path.empty()) return path;
-    if (!spellsEveryCharacter(path)) {
+    if (!names::spellsEveryCharacter(path)) {
         inform("文件夹名含有GBK不能表示的字符,无法列出:" + path);
         return "";
     }
@@ -136,7 +142,7 @@ std::string listableFolder(Ctl tree) {
     inform("文件夹已不存在:" + path);
     if (!rt::rereadTree(tree)) return "";
     path = rt::treePath(tree);
-    return !path.empty() && spellsEveryCharacter(path) && rt::fileExists(path) ? folderWithSeparator(path) : "";
+    return !path.empty() && names::spellsEveryCharacter(path) && rt::fileExists(path) ? folderWithSeparator(path) : "";
 }
 
 }  // namespace
@@ -181,14 +187,6 @@ std::string folderWithSeparator(const std::string& path) {
     }
     if (runStart == std::string::npos) return path + '\\';
     return path.substr(0, runStart + 1);
-}
-
-bool spellsEveryCharacter(const std::string& path) {
-    for (size_t pos = 0, len; pos < path.size(); pos += len) {
-        len = gbk::charLength(path, pos);
-        if (len == 1 && path[pos] == '?') return false;
-    }
-    return true;
 }
 
 // ---- the listed folder -------------------------------------------------------

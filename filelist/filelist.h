@@ -47,10 +47,6 @@ const std::string& currentFolder();
 const names::NameSet& folderNames();
 void reset();  // a new start of the program: no folder listed
 
-// False when a character of the path stands as a lone "?": the tree writes
-// that for a character GBK cannot spell, and no real name holds one.
-bool spellsEveryCharacter(const std::string& path);
-
 // ---- the order of the rows ----
 // Until a column's header is clicked the rows stay in the order the folder's
 // enumeration gives them. Once one is, every listing (a refresh, another

@@ -187,6 +187,17 @@ enum DirTreeCommand : uint32_t {
 // "?" for each such character, as Windows' conversion writes it; "?" never
 // stands in a real name, so such a path names no folder.
 
+// The pictures of a report list's rows (kListAppendRow, RowBlock); any other
+// number shows as a file. A name GBK cannot spell has lost characters to "?"
+// on its way to the program, so two such names may read alike: their rows
+// carry a mark.
+enum RowPicture : int32_t {
+    kFilePicture = 0,
+    kFolderPicture = 1,
+    kUnspellableFilePicture = 2,
+    kUnspellableFolderPicture = 3,
+};
+
 enum UiExtCommand : uint32_t {
     kListClear = 1,          // (control) -> none
     kListAppendRow = 2,      // (control, title, image int) -> int row index

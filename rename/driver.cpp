@@ -267,8 +267,8 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
     RunProgress progress(status, "正在" + action.title + " ", static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string name = list.cell(rows[i], kNameColumn);
-        std::string miss =
-            names::isPlainName(name) ? action.act(context.folder + name) : reasonText(RenameOutcome::Refused);
+        RenameOutcome check = checkNames(name, name);
+        std::string miss = check == RenameOutcome::Renamed ? action.act(context.folder + name) : reasonText(check);
         if (miss.empty())
             ++done;
         else if (!missed++)

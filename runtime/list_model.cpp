@@ -5,6 +5,12 @@
 
 namespace vel {
 
+namespace {
+uint8_t picture(int32_t image) {
+    return static_cast<uint8_t>(image >= kFilePicture && image <= kUnspellableFolderPicture ? image : kFilePicture);
+}
+}  // namespace
+
 ListModel::ListModel(int32_t columns) : columns_(std::max<int32_t>(1, columns)) {}
 
 std::string_view ListModel::cell(int32_t row, int32_t column) const {
@@ -26,7 +32,7 @@ int32_t ListModel::appendRow(std::string_view title, int32_t image) {
     cells_.push_back(CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(title.size())});
     cells_.resize(cells_.size() + static_cast<size_t>(columns_ - 1), CellPlace{0, 0});
     text_.insert(text_.end(), title.begin(), title.end());
-    images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
+    images_.push_back(picture(image));
     selected_.push_back(0);
     return rowCount() - 1;
 }
@@ -45,7 +51,7 @@ int32_t ListModel::appendRows(std::string_view block) {
             if (size) std::memcpy(text_.data() + used, texts[c].data(), size);
             used += size;
         }
-        images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
+        images_.push_back(picture(image));
         selected_.push_back(0);
     });
     text_.resize(used);

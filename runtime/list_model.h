@@ -34,7 +34,7 @@ public:
     int32_t image(int32_t row) const { return validRow(row) ? images_[row] : 0; }
 
     void clear();
-    // Any image but 1 (folder) is 0 (file). Returns the new row's index.
+    // An image that is no RowPicture is a file's. Returns the new row's index.
     int32_t appendRow(std::string_view title, int32_t image);
     // The rows of a row block (see RowBlock); cells beyond the columns are
     // dropped. Returns how many rows were added; a malformed row ends it.
@@ -91,7 +91,7 @@ private:
     std::vector<CellPlace> cells_;  // row after row, columns_ cells each
     std::vector<char> text_;
     size_t unused_ = 0;              // bytes of text_ that no cell refers to any more
-    std::vector<uint8_t> images_;    // 0 file, 1 folder
+    std::vector<uint8_t> images_;    // RowPicture
     std::vector<uint8_t> selected_;  // 1 selected
     int32_t selectedCount_ = 0;
 };

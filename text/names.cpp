@@ -67,6 +67,16 @@ bool isPlainName(const std::string& name) {
     return !isDeviceName(name);
 }
 
+bool spellsEveryCharacter(const std::string& text) {
+    // Most names hold no "?" at all: one search, no walk.
+    if (text.find('?') == std::string::npos) return true;
+    for (size_t pos = 0, len; pos < text.size(); pos += len) {
+        len = gbk::charLength(text, pos);
+        if (len == 1 && text[pos] == '?') return false;
+    }
+    return true;
+}
+
 namespace {
 // Calls take(byte) for every byte of the name's key, in order.
 template <class Take>

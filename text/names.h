@@ -17,6 +17,12 @@ namespace vel::names {
 // extension, any case); only complete double-byte characters.
 bool isPlainName(const std::string& name);
 
+// False when a character of the text stands as a lone "?": Windows' own
+// conversion writes that for a character GBK cannot spell (Hangul, emoji),
+// and no real name holds one. A "?" that is a trail byte is part of its
+// character. Such a name names no entry: the name check refuses it.
+bool spellsEveryCharacter(const std::string& text);
+
 // Windows compares names without regard to case: single-byte letters, and
 // the double-byte letters GBK holds in both cases (full-width Latin, Greek,
 // Cyrillic, Roman numerals), fold to upper case. Other bytes stay as they are.

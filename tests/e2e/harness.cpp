@@ -710,6 +710,16 @@ POINT ListView::rowPoint(int row) const {
     return POINT{r.left + 4, (r.top + r.bottom) / 2};
 }
 
+int ListView::image(int row) const {
+    RemoteMemory memory(list_, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    if (!memory.write(0, &item, sizeof item) || !send(list_, LVM_GETITEMW, 0, memory.at())) return -1;
+    memory.read(0, &item, sizeof item);
+    return item.iImage;
+}
+
 bool ListView::clickHeader(int column) const {
     auto header = reinterpret_cast<HWND>(send(list_, LVM_GETHEADER, 0, 0));
     RemoteMemory memory(list_, sizeof(RECT));

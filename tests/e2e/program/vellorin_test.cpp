@@ -1143,5 +1143,53 @@ TEST_F(SortTest, SequenceNumbersAfterASortByTimeGoInTimeOrder) {
         << testing::PrintToString(folderNames(fixture_));
 }
 
+// Names GBK cannot spell: Hangul and an emoji reach the program as "?" for
+// each such character, so 한글.txt and the emoji's file both read "??.txt".
+// Their rows are marked, and a select-all apply leaves them as they were and
+// gives the real reason.
+class UnspellableTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"\xD55C", "/"},
+                {L"\xD55C\xAE00.txt", "1"},
+                {L"a\xAC00.txt", "2"},
+                {L"\xD83D\xDE00.txt", "3"},
+                {L"b.txt", "4"}};
+    }
+};
+
+TEST_F(UnspellableTest, RowsAreMarkedAndASelectAllApplyLeavesThemWithTheReason) {
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_NO_FATAL_FAILURE(openFixture(5));
+    const std::vector<std::wstring> before = folderNames(fixture_);
+    const std::wstring note = L"(名称含GBK无法显示的字符)";
+    for (int row = 0; row < 5; ++row) {
+        std::wstring name = list().cell(row, 0);
+        SCOPED_TRACE(testing::PrintToString(name));
+        bool lost = name.find(L'?') != std::wstring::npos;
+        bool folder = list().cell(row, 2) == L"文件夹";
+        EXPECT_EQ(list().image(row), (lost ? 2 : 0) + (folder ? 1 : 0));
+        EXPECT_EQ(list().cell(row, 1), lost ? note : L"");
+    }
+    EXPECT_TRUE(screenshot(main_, L"unspellable"));
+
+    ASSERT_TRUE(click(button(L"全选")));
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"txt"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L"doc"));
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    std::vector<std::wstring> after = before;
+    std::replace(after.begin(), after.end(), std::wstring(L"b.txt"), std::wstring(L"b.doc"));
+    std::sort(after.begin(), after.end());
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+        << testing::PrintToString(folderNames(fixture_));
+    EXPECT_TRUE(waitFor([&] {
+        return part(2).rfind(L"改名: 成功 1 个, 未改名 4 个(名称含GBK无法显示的字符 4): ", 0) == 0;
+    })) << testing::PrintToString(part(2));
+}
+
 }  // namespace
 }  // namespace vel::e2e

@@ -175,10 +175,10 @@ TEST(ListFolder, EmptyGoneOrUnspellableFolder) {
 // "?" stands alone only for a character GBK cannot spell; as the trail byte
 // of a character it is part of that character.
 TEST(ListFolder, OnlyALoneQuestionMarkIsUnspellable) {
-    EXPECT_TRUE(filelist::spellsEveryCharacter("C:\\運\\a"));
-    EXPECT_TRUE(filelist::spellsEveryCharacter("C:\\\x81?"));  // lead 81, trail 3F
-    EXPECT_FALSE(filelist::spellsEveryCharacter("C:\\a?"));
-    EXPECT_FALSE(filelist::spellsEveryCharacter("?"));
+    EXPECT_TRUE(names::spellsEveryCharacter("C:\\運\\a"));
+    EXPECT_TRUE(names::spellsEveryCharacter("C:\\\x81?"));  // lead 81, trail 3F
+    EXPECT_FALSE(names::spellsEveryCharacter("C:\\a?"));
+    EXPECT_FALSE(names::spellsEveryCharacter("?"));
 }
 
 // F5 and the refresh button read the tree again before listing: a chosen
@@ -505,5 +505,25 @@ TEST(SortByColumn, SequenceNumbersFollowTheShownOrder) {
         // By day: 照片2.JPG 1, Apple.txt 3, apple.doc 4, 照片10.jpg 5, 说明 6, 照片1.jpg 8.
         for (const char* made : {"p1.JPG", "p2.txt", "p3.doc", "p4.jpg", "p5", "p6.jpg"})
             EXPECT_TRUE(files.exists(std::string("C:\\s\\") + made)) << made;
+    });
+}
+
+// Names GBK cannot spell reach the program with a "?" for each such character,
+// so 가.txt and 나.txt both read "?.txt": their rows carry a picture of their
+// own and 新名称 says why, while a "?" inside a character marks nothing.
+TEST(ListFolder, RowsOfNamesGbkCannotSpellAreMarked) {
+    MemoryFiles files;
+    files.addFolder(kFolder);
+    files.addFolder("C:\\d\\?目录");
+    files.addFolder("C:\\d\\目录");
+    for (const char* name : {"?.txt", "a.txt", "\x81?.txt"}) files.addFile(std::string("C:\\d\\") + name);
+    withProgram(files, [](Runtime& rt) {
+        listTree(rt, kFolder, "文件文件夹");
+        const auto& rows = list(rt).rows();
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(list(rt).images(), (std::vector<int32_t>{kUnspellableFolderPicture, kFolderPicture,
+                                                           kUnspellableFilePicture, kFilePicture, kFilePicture}));
+        const std::vector<std::string> notes = {"(名称含GBK无法显示的字符)", "", "(名称含GBK无法显示的字符)", "", ""};
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], notes[i]) << rows[i][0];
     });
 }
