@@ -66,7 +66,7 @@ void ListedRows::drop(Text& text) {
 }
 
 void ListedRows::add(std::string_view name, bool folder, int32_t size, double modified) {
-    rows_.push_back(Row{keep(name), size, modified, folder, kNoText});
+    rows_.push_back(Row{keep(name), kNoText, modified, size, folder});
 }
 
 std::string_view ListedRows::name(int32_t row) const {

@@ -55,10 +55,10 @@ private:
     static constexpr Text kNoText{0, UINT32_MAX};
     struct Row {
         Text name;
-        int32_t bytes;
-        double modified;
-        bool folder;
         Text imported;  // kNoText: none
+        double modified;
+        int32_t bytes;
+        bool folder;
     };
     Text keep(std::string_view text);
     void drop(Text& text);

@@ -136,3 +136,30 @@ TEST(RowOrder, NoColumnKeepsTheListedOrderAndReorderFollowsTheSort) {
     std::vector<int32_t> again = rows.sorted({filelist::kByName, false});
     for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i], static_cast<int32_t>(i));
 }
+
+// Renames in place and imports again and again leave dead bytes that are
+// compacted away now and then: no row may lose its name or imported name.
+TEST(ListedRows, NamesAndImportedNamesSurviveRewritesAndSorts) {
+    ListedRows rows;
+    const int n = 50;
+    for (int i = 0; i < n; ++i) rows.add("f" + std::to_string(i) + ".txt", false, i, i);
+    for (int round = 0; round < 4; ++round)
+        for (int i = 0; i < n; ++i) {
+            rows.setImported(i, "新" + std::to_string(round) + "_" + std::to_string(i));
+            if (i % 3 == 0) rows.rename(i, "r" + std::to_string(round) + "_" + std::to_string(i) + ".txt");
+        }
+    rows.setImported(7, "");
+    rows.reorder(rows.sorted({filelist::kBySize, true}));
+    for (int row = 0; row < n; ++row) {
+        int i = n - 1 - row;  // down by size: the last added first
+        std::string name = i % 3 == 0 ? "r3_" + std::to_string(i) + ".txt" : "f" + std::to_string(i) + ".txt";
+        EXPECT_EQ(rows.name(row), name) << row;
+        std::optional<std::string_view> imported = rows.imported(row);
+        if (i == 7) {
+            EXPECT_FALSE(imported) << "an empty imported name is none";
+        } else {
+            EXPECT_EQ(imported.value_or("<none>"), "新3_" + std::to_string(i)) << row;
+        }
+    }
+    EXPECT_FALSE(rows.imported(n));
+}
