@@ -125,6 +125,7 @@ TEST_F(ImportTest, NameListFillsTheNewNameColumnByPosition) {
     EXPECT_TRUE(waitFor([&] { return shown.count() == 3; })) << shown.count();
     EXPECT_EQ(shown.column(0), (std::vector<std::wstring>{L"甲.txt", L"乙.txt", L"多余.txt"}));
     EXPECT_NE(findByText(window, L"", std::wstring(L"列表中新文件名数目：4\r\n") + kHowTo), nullptr);
+    EXPECT_TRUE(screenshot(window, L"import"));
 
     ASSERT_TRUE(click(findByText(window, L"Button", L"确定")));
     EXPECT_TRUE(program_->waitWindowGone(window));
