@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "filelist/filelist.h"
 #include "image/program.h"
 #include "image/text_list.h"
 #include "text/gbk.h"
@@ -13,7 +14,6 @@ namespace vel::nameimport {
 namespace {
 
 const char kFilter[] = "文本文件(*.txt)|*.txt";
-constexpr int32_t kNewNameColumn = 1;
 // The window cannot close itself inside its own created event: its timer
 // closes it this long after the handler returned.
 constexpr int32_t kCloseDelayMs = 100;
@@ -25,7 +25,11 @@ TextList& importedLines() {
 
 }  // namespace
 
-std::string countLabel(size_t lines) { return "列表中新文件名数目：" + std::to_string(lines); }
+std::string countLabel(size_t lines, size_t names) {
+    std::string label = "列表中新文件名数目：" + std::to_string(lines);
+    if (names > 0) label += "\r\n确定后选替换字符, 查找框留空, 效果预览或应用改名即按此改名";
+    return label;
+}
 
 void fillList() {
     Form w = form(kImportWindow);
@@ -34,16 +38,23 @@ void fillList() {
         w.setProperty(importwin::kCloseTimer, kPropText, kCloseDelayMs);
         return;
     }
-    // An unreadable file reads as the empty text: no lines.
-    std::vector<std::string> lines = gbk::splitLines(rt::readFile(w.textProperty(importwin::kFileDialog, kPropValue)));
+    // An unreadable file reads as the empty text: no lines; so does one too
+    // large to read, after saying so.
+    std::string text;
+    if (!rt::readFileUpTo(w.textProperty(importwin::kFileDialog, kPropValue), kMostListBytes, text))
+        rt::refuse("文件超过 16 MB, 不能导入.");
+    std::vector<std::string> lines = gbk::splitLines(text);
     TextList& kept = importedLines();
     kept.clear();
     ReportList shown(w.ctl(importwin::kNameList));
+    size_t names = 0;
     for (const std::string& line : lines) {
         kept.append(line);
-        if (!line.empty()) shown.appendRow(line.c_str(), 0);
+        if (line.empty()) continue;
+        shown.appendRow(line.c_str(), 0);
+        ++names;
     }
-    w.setText(importwin::kCountLabel, countLabel(lines.size()));
+    w.setText(importwin::kCountLabel, countLabel(lines.size(), names));
 }
 
 void accept() {
@@ -51,7 +62,7 @@ void accept() {
     const TextList& lines = importedLines();
     // Lines past the last row have nowhere to go.
     int32_t n = std::min(lines.count(), files.rowCount());
-    for (int32_t i = 1; i <= n; ++i) files.setCell(i - 1, kNewNameColumn, lines.at(i));
+    for (int32_t i = 1; i <= n; ++i) filelist::showImportedName(i - 1, lines.at(i));
     rt::closeWindow(form(kImportWindow).id());
 }
 

@@ -139,6 +139,14 @@ int32_t ReportList::currentRow() const { return asInt(read(c_, kPropCurrentRow))
 void ReportList::startEdit(int32_t row) const { call(kLibUiExt, kListStartEdit, {c_.value(), integer(row)}); }
 std::string ReportList::editedText() const { return takeText(read(c_, kPropEditedText)); }
 void ReportList::focus() const { core(kCmdSetFocus, {c_.value()}); }
+bool ReportList::reorder(const std::vector<int32_t>& order) const {
+    std::vector<uint8_t> block(kByteArrayHeader + order.size() * sizeof(int32_t));
+    fillByteArray(block.data(), order.data(), order.size() * sizeof(int32_t));
+    return asBool(call(kLibUiExt, kListReorder, {c_.value(), bytes(block.data())}));
+}
+void ReportList::setSortMark(int32_t column, int32_t direction) const {
+    call(kLibUiExt, kListSetSortMark, {c_.value(), integer(column), integer(direction)});
+}
 
 void StatusBar::setText(int32_t part, const std::string& s) const {
     call(kLibUiExt, kStatusSetText, {c_.value(), integer(part), vel::text(s)});
@@ -168,6 +176,16 @@ uint32_t renameFile(const std::string& from, const std::string& to) {
 }
 bool deleteFile(const std::string& path) { return asBool(core(kCmdDeleteFile, {text(path)})); }
 std::string readFile(const std::string& path) { return takeBytes(core(kCmdReadFile, {text(path)})); }
+bool readFileUpTo(const std::string& path, size_t limit, std::string& data) {
+    constexpr size_t kMostInt = 0x7FFFFFFF;
+    Value v = core(kCmdReadFileUpTo, {text(path), integer(static_cast<int32_t>(limit < kMostInt ? limit : kMostInt))});
+    if (v.type != kByteArray) {
+        data.clear();
+        return false;
+    }
+    data = takeBytes(v);
+    return true;
+}
 bool writeFile(const std::string& path, const std::string& data) {
     std::vector<uint8_t> block = makeByteArray(data);
     return asBool(core(kCmdWriteFile, {text(path), bytes(block.data())}));
@@ -234,6 +252,21 @@ bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* resu
     if (status == kExternalUnbalanced) raise(kErrStackUnbalanced);
     if (result) *result = r;
     return true;
+}
+
+bool AppendFile::open(const std::string& path, bool fresh) {
+    close();
+    id_ = asInt(core(kCmdOpenFile, {text(path), logical(fresh)}));
+    return id_ != 0;
+}
+bool AppendFile::append(const std::string& data) const {
+    std::vector<uint8_t> block = makeByteArray(data);
+    return id_ != 0 && asBool(core(kCmdAppendFile, {integer(id_), bytes(block.data())}));
+}
+bool AppendFile::flush() const { return id_ != 0 && asBool(core(kCmdFlushFile, {integer(id_)})); }
+void AppendFile::close() {
+    if (id_ != 0) core(kCmdCloseFile, {integer(id_)});
+    id_ = 0;
 }
 
 const std::string& Finder::first(const std::string& pattern, uint32_t filter, FoundEntry* entry) {

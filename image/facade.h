@@ -102,6 +102,11 @@ public:
     void startEdit(int32_t row) const;
     std::string editedText() const;
     void focus() const;
+    // Row order[i] becomes row i, cells, picture and selection with it; false
+    // when `order` does not name every row once (nothing moves then).
+    bool reorder(const std::vector<int32_t>& order) const;
+    // The header of `column` shows the sort: 1 up, -1 down; 0 clears them all.
+    void setSortMark(int32_t column, int32_t direction) const;
 
 private:
     Ctl c_;
@@ -131,6 +136,9 @@ bool fileExists(const std::string& path);
 uint32_t renameFile(const std::string& from, const std::string& to);
 bool deleteFile(const std::string& path);
 std::string readFile(const std::string& path);
+// The whole file into `data` ("" when unreadable); false, and nothing read,
+// when it holds more than `limit` bytes.
+bool readFileUpTo(const std::string& path, size_t limit, std::string& data);
 bool writeFile(const std::string& path, const std::string& data);
 bool replaceFile(const std::string& from, const std::string& to);
 double fileTime(const std::string& path);
@@ -173,6 +181,25 @@ bool playMp3(const std::string& path);
 // Calls declared external function number `fn`; raises the stack error
 // itself. Returns false when the function could not be bound at load.
 bool callExternal(uint32_t fn, const std::vector<uint32_t>& args, uint32_t* result = nullptr);
+
+// A file kept open for writing at its end, closed with the object. A run's
+// journal grows through one: a write per batch, no open per write.
+class AppendFile {
+public:
+    AppendFile() = default;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile() { close(); }
+    // Created when missing; `fresh` empties it first.
+    bool open(const std::string& path, bool fresh);
+    bool append(const std::string& data) const;  // in one write
+    bool flush() const;                          // to the disk itself
+    void close();
+    bool isOpen() const { return id_ != 0; }
+
+private:
+    int32_t id_ = 0;  // the runtime's number for the file, 0 when none is open
+};
 
 // Folder enumeration: one search at a time per object. The runtime hands
 // the entries over a block at a time; a name returned stays valid until the

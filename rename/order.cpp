@@ -62,10 +62,8 @@ RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSe
             outcomes_[i] = RenameOutcome::SplitsCharacter;
             continue;
         }
-        names::NameFault fault = names::checkName(folderPath, r.from);
-        if (fault == names::NameFault::None) fault = names::checkName(folderPath, r.to);
-        if (fault != names::NameFault::None) {
-            outcomes_[i] = fault == names::NameFault::TooLong ? RenameOutcome::TooLong : RenameOutcome::Refused;
+        if (RenameOutcome check = checkNames(folderPath, r.from, r.to); check != RenameOutcome::Renamed) {
+            outcomes_[i] = check;
             continue;
         }
         if (r.from == r.to) continue;

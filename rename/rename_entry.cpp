@@ -1,7 +1,5 @@
 #include "rename/rename_entry.h"
 
-#include <optional>
-
 #include "image/facade.h"
 #include "text/gbk.h"
 #include "text/names.h"
@@ -67,6 +65,7 @@ std::string reasonText(const RenameResult& result) {
         case RenameOutcome::Taken: return "已存在";
         case RenameOutcome::Duplicate: return "重名";
         case RenameOutcome::Refused: return "名称不合法";
+        case RenameOutcome::Unspellable: return "名称含GBK无法显示的字符";
         case RenameOutcome::Gone: return "找不到文件";
         case RenameOutcome::Denied: return "拒绝访问";
         case RenameOutcome::InUse: return "文件正在使用";
@@ -95,18 +94,16 @@ std::string temporaryName(const std::string& folder, const std::string& name,
     return "";
 }
 
-namespace {
-// Refused or TooLong when the name check turns either name down.
-std::optional<RenameResult> checked(const std::string& folder, const std::string& from, const std::string& to) {
-    names::NameFault fault = names::checkName(folder, from);
-    if (fault == names::NameFault::None) fault = names::checkName(folder, to);
-    if (fault == names::NameFault::None) return std::nullopt;
-    return RenameResult(fault == names::NameFault::TooLong ? RenameOutcome::TooLong : RenameOutcome::Refused);
+RenameOutcome checkNames(const std::string& folder, const std::string& from, const std::string& to) {
+    names::NameFault a = names::checkName(folder, from), b = names::checkName(folder, to);
+    if (a == names::NameFault::NotPlain || b == names::NameFault::NotPlain)
+        return names::spellsEveryCharacter(from) ? RenameOutcome::Refused : RenameOutcome::Unspellable;
+    if (a == names::NameFault::TooLong || b == names::NameFault::TooLong) return RenameOutcome::TooLong;
+    return RenameOutcome::Renamed;
 }
-}  // namespace
 
 RenameResult renameHop(const std::string& folder, const std::string& from, const std::string& to) {
-    if (auto refused = checked(folder, from, to)) return *refused;
+    if (RenameOutcome check = checkNames(folder, from, to); check != RenameOutcome::Renamed) return check;
     RenameResult result = systemOutcome(rt::renameFile(folder + from, folder + to));
     if (result != RenameOutcome::Renamed || !names::mayBeKeptShorter(to)) return result;
     std::string stored = rt::storedName(folder + to);
@@ -117,7 +114,7 @@ RenameResult renameHop(const std::string& folder, const std::string& from, const
 }
 
 RenameResult renameEntry(const std::string& folder, const std::string& from, const std::string& to) {
-    if (auto refused = checked(folder, from, to)) return *refused;
+    if (RenameOutcome check = checkNames(folder, from, to); check != RenameOutcome::Renamed) return check;
     if (from == to) return RenameOutcome::Unchanged;
     if (names::nameKey(from) == names::nameKey(to)) return changeCase(folder, from, to);
     return renameHop(folder, from, to);

@@ -8,9 +8,10 @@ namespace {
 
 // The outcomes a row can miss by, in the order the summaries list them.
 constexpr RenameOutcome kMisses[] = {
-    RenameOutcome::Taken,  RenameOutcome::Duplicate,       RenameOutcome::Refused,    RenameOutcome::SplitsCharacter,
-    RenameOutcome::Gone,   RenameOutcome::Denied,          RenameOutcome::InUse,      RenameOutcome::TooLong,
-    RenameOutcome::Failed, RenameOutcome::NoTemporaryName, RenameOutcome::Unrecorded,
+    RenameOutcome::Taken,       RenameOutcome::Duplicate,       RenameOutcome::Refused,
+    RenameOutcome::Unspellable, RenameOutcome::SplitsCharacter, RenameOutcome::Gone,
+    RenameOutcome::Denied,      RenameOutcome::InUse,           RenameOutcome::TooLong,
+    RenameOutcome::Failed,      RenameOutcome::NoTemporaryName, RenameOutcome::Unrecorded,
 };
 
 // ", 名称不变 2 个, 未改名 3 个(已存在 2, 错误 1234 1): a.txt → b.txt 已存在"
@@ -69,9 +70,12 @@ std::string applySummary(const RunTally& tally, bool recordKept) {
     return s;
 }
 
-std::string undoSummary(const RunTally& tally) {
+std::string undoSummary(const RunTally& tally, int32_t kept, bool recordKept) {
     int32_t restored = tally.count(RenameOutcome::Renamed) + tally.count(RenameOutcome::Shortened);
-    return "撤消: 恢复 " + std::to_string(restored) + " 个" + details(tally, "未恢复");
+    std::string s = "撤消: 恢复 " + std::to_string(restored) + " 个" + details(tally, "未恢复");
+    if (kept) s += "; 更名记录中保留 " + std::to_string(kept) + " 个, 可再次撤消";
+    if (!recordKept) s += "; 更名记录无法更新";
+    return s;
 }
 
 }  // namespace vel

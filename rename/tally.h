@@ -37,6 +37,8 @@ private:
 std::string previewSummary(const RunTally& tally);
 // `recordKept` false: the record of the run could not be written.
 std::string applySummary(const RunTally& tally, bool recordKept);
-std::string undoSummary(const RunTally& tally);
+// `kept` pairs stay in the record for another undo; `recordKept` false: the
+// record could not be brought up to date.
+std::string undoSummary(const RunTally& tally, int32_t kept, bool recordKept);
 
 }  // namespace vel

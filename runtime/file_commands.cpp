@@ -26,6 +26,52 @@ bool fileCommand(Files& files, uint32_t command, const Args& a, Allocator alloca
         case kCmdGetAttributes: result = integer(files.attributes(path)); return true;
         case kCmdStoredName: result = newText(files.storedName(path), allocate); return true;
         case kCmdLastFileError: result = integer(static_cast<int32_t>(files.lastError())); return true;
+        case kCmdReadFileUpTo: {
+            std::string data;
+            int32_t limit = a.integer(1);
+            ReadResult read = files.readUpTo(path, limit < 0 ? 0 : static_cast<size_t>(limit), data);
+            if (read == ReadResult::TooLarge) {
+                result = logical(false);
+                return true;
+            }
+            if (read == ReadResult::Failed) data.clear();
+            result = newBytes(data.data(), data.size(), allocate);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool OpenFiles::command(Files& files, uint32_t command, const Args& a, Value& result) {
+    auto find = [&]() -> OpenFile* {
+        auto it = open_.find(a.integer(0));
+        return it == open_.end() ? nullptr : it->second.get();
+    };
+    switch (command) {
+        case kCmdOpenFile: {
+            std::unique_ptr<OpenFile> file = files.open(a.text(0), a.logical(1));
+            if (!file) {
+                result = integer(0);
+                return true;
+            }
+            open_[next_] = std::move(file);
+            result = integer(next_++);
+            return true;
+        }
+        case kCmdAppendFile: {
+            OpenFile* file = find();
+            result = logical(file && file->append(byteArrayData(a[1])));
+            return true;
+        }
+        case kCmdFlushFile: {
+            OpenFile* file = find();
+            result = logical(file && file->flush());
+            return true;
+        }
+        case kCmdCloseFile:
+            open_.erase(a.integer(0));
+            result = Value{};
+            return true;
         default: return false;
     }
 }

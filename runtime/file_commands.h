@@ -16,9 +16,22 @@ namespace vel {
 // True when `command` is a file command (kCmdFileExists, kCmdRenameFile,
 // kCmdDeleteFile, kCmdReadFile, kCmdWriteFile, kCmdReplaceFile, kCmdFileTime,
 // kCmdFileSize, kCmdSetAttributes, kCmdGetAttributes, kCmdStoredName,
-// kCmdLastFileError); its result is then in
+// kCmdLastFileError, kCmdReadFileUpTo); its result is then in
 // `result`, texts and byte arrays made with `allocate`.
 bool fileCommand(Files& files, uint32_t command, const Args& a, Allocator allocate, Value& result);
+
+// The files the program keeps open (kCmdOpenFile, kCmdAppendFile,
+// kCmdFlushFile, kCmdCloseFile), each named by a number from 1 up.
+class OpenFiles {
+public:
+    // True when `command` is one of those four; its result is then in `result`.
+    bool command(Files& files, uint32_t command, const Args& a, Value& result);
+    void clear() { open_.clear(); }  // the end of the program closes them all
+
+private:
+    std::map<int32_t, std::unique_ptr<OpenFile>> open_;
+    int32_t next_ = 1;
+};
 
 // The open searches, each named by the program's search-state word.
 class FileSearches {

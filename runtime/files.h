@@ -20,6 +20,16 @@ public:
     virtual bool next(FoundEntry* entry, std::string& name) = 0;
 };
 
+// A file open for writing at its end.
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+    virtual bool append(std::string_view data) = 0;  // all of it, in one write
+    virtual bool flush() = 0;                        // to the disk itself
+};
+
+enum class ReadResult { Done, Failed, TooLarge };
+
 class Files {
 public:
     virtual ~Files() = default;
@@ -31,6 +41,9 @@ public:
     virtual bool rename(const std::string& from, const std::string& to) = 0;
     virtual bool remove(const std::string& path) = 0;
     virtual bool read(const std::string& path, std::string& data) = 0;
+    // The whole file when it holds at most `limit` bytes; nothing is read of
+    // a larger one (TooLarge).
+    virtual ReadResult readUpTo(const std::string& path, size_t limit, std::string& data) = 0;
     virtual bool write(const std::string& path, std::string_view data) = 0;
     // Moves `from` over `to`, replacing it in one step.
     virtual bool replace(const std::string& from, const std::string& to) = 0;
@@ -44,6 +57,9 @@ public:
     virtual std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) = 0;
     // The entry's name in the case the disk keeps it, "" when there is none.
     virtual std::string storedName(const std::string& path) = 0;
+    // Opens `path` for writing at its end, creating it when missing; `fresh`
+    // empties it first. Null on failure.
+    virtual std::unique_ptr<OpenFile> open(const std::string& path, bool fresh) = 0;
 
 protected:
     // What a command that can fail ends with: true with no error kept, or

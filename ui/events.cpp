@@ -3,6 +3,7 @@
 // to the file list, rename and record modules.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "filelist/filelist.h"
@@ -53,10 +54,18 @@ void relist() {
     filelist::refresh();
 }
 
-// What a preview or apply needs: the listing and the record. The record is
-// written once the run is over; no journal is kept as it goes.
+// What a preview or apply needs: the listing, and the record kept as the run
+// goes: every rename in the journal before it is tried, the record in its
+// finished form once the run is over.
 rename::RunContext runContext() {
-    return {filelist::currentFolder(), filelist::folderNames, relist, record::write, nullptr, nullptr};
+    auto journal = std::make_shared<record::RunJournal>();
+    return {filelist::currentFolder(),
+            filelist::folderNames,
+            relist,
+            [journal](const RenameRecord& made) { return journal->finish(made); },
+            [journal](const std::string& folder) { return journal->begin(folder); },
+            [journal](const std::vector<record::Hop>& hops) { return journal->intend(hops); },
+            filelist::importedName};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.
@@ -131,6 +140,11 @@ bool listRightClicked(const EventArgs&) {
 // The row keeps its old title when the rename did not happen: a title that
 // names no file on disk would make later changes act on another file.
 bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
+
+bool listColumnClicked(const EventArgs& args) {
+    if (args.count >= 1) filelist::sortByColumn(args.v[0]);
+    return true;
+}
 
 // A folder row opens, as in every Windows file list; on a file the chosen
 // change type decides (mp3更名 plays it).
@@ -239,7 +253,7 @@ bool refreshClicked(const EventArgs&) {
 }
 
 bool undoClicked(const EventArgs&) {
-    record::undo(relist);
+    record::undo(filelist::currentFolder(), relist);
     return true;
 }
 

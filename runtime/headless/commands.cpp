@@ -116,6 +116,7 @@ Value Runtime::Impl::mailCommand(uint32_t command, const Args& a) {
 
 Value Runtime::Impl::coreCommand(uint32_t command, const Args& a) {
     if (Value result; fileCommand(files, command, a, allocateBlock, result)) return result;
+    if (Value result; openFiles.command(files, command, a, result)) return result;
     switch (command) {
         case kCmdMessageBox: {
             Shown s{a.text(0), a.text(1), static_cast<uint32_t>(a.integer(2)), 0};

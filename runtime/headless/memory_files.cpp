@@ -126,6 +126,62 @@ bool MemoryFiles::read(const std::string& path, std::string& data) {
     return true;
 }
 
+ReadResult MemoryFiles::readUpTo(const std::string& path, size_t limit, std::string& data) {
+    data.clear();
+    auto it = entries_.find(gbk::foldKey(path));
+    if (it == entries_.end() || it->second.second.folder) return ReadResult::Failed;
+    if (it->second.second.data.size() > limit) return ReadResult::TooLarge;
+    data = it->second.second.data;
+    return ReadResult::Done;
+}
+
+namespace {
+
+class MemoryOpenFile : public OpenFile {
+public:
+    MemoryOpenFile(MemoryFiles& files, std::string path) : files_(files), path_(std::move(path)) {}
+    bool append(std::string_view data) override { return files_.appendTo(path_, data); }
+    bool flush() override { return files_.flush(path_); }
+
+private:
+    MemoryFiles& files_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenFile> MemoryFiles::open(const std::string& path, bool fresh) {
+    auto it = entries_.find(gbk::foldKey(path));
+    if (it == entries_.end() || fresh) {
+        if (!write(path, "")) return nullptr;
+    } else if (it->second.second.folder || (it->second.second.attributes & kReadOnly)) {
+        return nullptr;
+    }
+    return std::make_unique<MemoryOpenFile>(*this, path);
+}
+
+bool MemoryFiles::appendTo(const std::string& path, std::string_view data) {
+    auto it = entries_.find(gbk::foldKey(path));
+    if (it == entries_.end() || it->second.second.folder) return false;
+    Entry& e = it->second.second;
+    e.data.append(data);
+    e.modified = e.accessed = now_;
+    e.flushed = false;
+    return true;
+}
+
+bool MemoryFiles::flush(const std::string& path) {
+    auto it = entries_.find(gbk::foldKey(path));
+    if (it == entries_.end() || it->second.second.folder) return false;
+    it->second.second.flushed = true;
+    return true;
+}
+
+bool MemoryFiles::flushed(const std::string& path) const {
+    auto it = entries_.find(gbk::foldKey(path));
+    return it != entries_.end() && it->second.second.flushed;
+}
+
 bool MemoryFiles::write(const std::string& path, std::string_view data) {
     if (!gbk::validName(gbk::nameOf(path))) return refused(kSysInvalidName);
     if (!folderExists(gbk::parentOf(path))) return refused(kSysPathNotFound);
@@ -135,6 +191,7 @@ bool MemoryFiles::write(const std::string& path, std::string_view data) {
         if (e.folder || (e.attributes & kReadOnly)) return refused(kSysAccessDenied);
         e.data = data;
         e.modified = e.accessed = now_;
+        e.flushed = false;
         return succeeded();
     }
     Entry e;

@@ -40,6 +40,7 @@ public:
     bool rename(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool read(const std::string& path, std::string& data) override;
+    ReadResult readUpTo(const std::string& path, size_t limit, std::string& data) override;
     bool write(const std::string& path, std::string_view data) override;
     bool replace(const std::string& from, const std::string& to) override;
     double modified(const std::string& path) override;
@@ -48,9 +49,18 @@ public:
     bool setAttributes(const std::string& path, uint32_t attributes) override;
     std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) override;
     std::string storedName(const std::string& path) override;
+    // A read-only file does not open; appends move the modification time.
+    std::unique_ptr<OpenFile> open(const std::string& path, bool fresh) override;
+    // True when the file's content has been flushed since it was last
+    // written: what a power cut would leave of it.
+    bool flushed(const std::string& path) const;
+    // What its open files do.
+    bool appendTo(const std::string& path, std::string_view data);
+    bool flush(const std::string& path);
 
     struct Entry {
         bool folder = false;
+        bool flushed = false;
         std::string data;
         double modified = 0;  // the last write
         double created = 0, accessed = 0;

@@ -159,6 +159,7 @@ int32_t Runtime::run(const ProgramImage& image, const std::function<void(Runtime
     I.cleanup = nullptr;
     I.cleanedUp = false;
     I.searches.clear();
+    I.openFiles.clear();
     I.running = true;
     *image.slots = Impl::slotTable();
 
@@ -306,6 +307,15 @@ void Runtime::finishEdit(int32_t row, const std::string& typed) {
     args.v[0] = row;
     // A handler returning false refuses the edit: the row keeps its title.
     if (impl_->fire(list, kEvEditFinished, args) && list.model.validRow(row)) list.model.setCell(row, 0, typed);
+}
+
+void Runtime::clickColumn(int32_t column) {
+    ControlState& list = impl_->firstOfKind(0, kReportList);
+    if (column < 0 || column >= list.model.columns()) fault("no column " + std::to_string(column));
+    EventArgs args;
+    args.count = 1;
+    args.v[0] = column;
+    impl_->fire(list, kEvColumnClicked, args);
 }
 
 bool Runtime::fire(int windowIndex, const char* name, int32_t event, EventArgs args) {

@@ -18,7 +18,8 @@ std::string quote(const std::string& line) {
     for (size_t i = 0; i < line.size() && out.size() < kMax; ++i) {
         auto c = static_cast<unsigned char>(line[i]);
         auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
-        if (c >= 0x81 && c <= 0xFE && next >= 0x40 && next <= 0xFE) {
+        // 0x7F is no trail byte: a DEL after a lead byte is blanked as well.
+        if (c >= 0x81 && c <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F) {
             if (out.size() + 2 > kMax) break;
             out += line[i];
             out += line[++i];

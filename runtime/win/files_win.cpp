@@ -126,20 +126,64 @@ bool Win32Files::remove(const std::string& path) {
 }
 
 bool Win32Files::read(const std::string& path, std::string& data) {
+    return readUpTo(path, SIZE_MAX, data) == ReadResult::Done;
+}
+
+ReadResult Win32Files::readUpTo(const std::string& path, size_t limit, std::string& data) {
     data.clear();
     KernelHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file.valid()) return ReadResult::Failed;
+    // The size says at once whether the file is too large; the reads stop at
+    // the limit all the same, for a file that grows meanwhile.
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file.get(), &size) && static_cast<uint64_t>(size.QuadPart) > limit) return ReadResult::TooLarge;
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
             data.clear();
-            return false;
+            return ReadResult::Failed;
         }
-        if (got == 0) return true;
+        if (got == 0) return ReadResult::Done;
+        if (got > limit - data.size()) {
+            data.clear();
+            return ReadResult::TooLarge;
+        }
         data.append(buffer, got);
     }
+}
+
+namespace {
+
+class Win32OpenFile : public OpenFile {
+public:
+    explicit Win32OpenFile(HANDLE h) : file_(h) {}
+    bool append(std::string_view data) override {
+        size_t done = 0;
+        while (done < data.size()) {
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
+            DWORD wrote = 0;
+            if (!WriteFile(file_.get(), data.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
+            done += wrote;
+        }
+        return true;
+    }
+    bool flush() override { return FlushFileBuffers(file_.get()) != 0; }
+
+private:
+    KernelHandle file_;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenFile> Win32Files::open(const std::string& path, bool fresh) {
+    // No other writer shares it, so every write goes on where the last ended.
+    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           fresh ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    if (!fresh) SetFilePointer(h, 0, nullptr, FILE_END);
+    return std::make_unique<Win32OpenFile>(h);
 }
 
 bool Win32Files::write(const std::string& path, std::string_view data) {

@@ -28,6 +28,7 @@ using Cleanup = void(VEL_CALL*)();
 Cleanup g_cleanup = nullptr;
 
 FileSearches g_searches;
+OpenFiles g_openFiles;
 std::wstring g_errorDetail;  // what the next raised error concerns
 
 bool isControl(const Value& v) { return v.type != kOmitted && v.type < 0x80000000u; }
@@ -77,6 +78,7 @@ Value VEL_CALL libraryCommand(uint32_t library, uint32_t command, uint32_t argc,
 Value VEL_CALL coreCommand(uint32_t command, uint32_t argc, const Value* args) {
     Args arguments(argc, args);
     if (Value result; fileCommand(files(), command, arguments, allocate, result)) return result;
+    if (Value result; g_openFiles.command(files(), command, arguments, result)) return result;
     Value a = arguments[0], b = arguments[1], c = arguments[2];
     switch (command) {
         case kCmdMessageBox: {

@@ -17,6 +17,7 @@ public:
     bool rename(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool read(const std::string& path, std::string& data) override;
+    ReadResult readUpTo(const std::string& path, size_t limit, std::string& data) override;
     bool write(const std::string& path, std::string_view data) override;
     bool replace(const std::string& from, const std::string& to) override;
     double modified(const std::string& path) override;
@@ -25,6 +26,7 @@ public:
     bool setAttributes(const std::string& path, uint32_t attributes) override;
     std::unique_ptr<FileSearch> search(const std::string& pattern, uint32_t filter) override;
     std::string storedName(const std::string& path) override;
+    std::unique_ptr<OpenFile> open(const std::string& path, bool fresh) override;
 };
 
 // A SYSTEMTIME to the second, both ways.

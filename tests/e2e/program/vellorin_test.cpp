@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 
 #include "harness.h"
 
@@ -96,7 +97,10 @@ protected:
         ASSERT_TRUE(CopyFileW(exe.c_str(), (programFolder_.path() + L"\\vellorin.exe").c_str(), FALSE));
         ASSERT_TRUE(CopyFileW(core.c_str(), (programFolder_.path() + L"\\corelib.lbr").c_str(), FALSE));
 
-        fixture_ = L"C:\\vel-e2e\\" + fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/".
+        std::wstring name = fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::replace(name.begin(), name.end(), L'/', L'-');
+        fixture_ = L"C:\\vel-e2e\\" + name;
         removeTree(fixture_);
         ASSERT_TRUE(makeFolders(fixture_));
         for (const Entry& e : entries()) {
@@ -104,6 +108,11 @@ protected:
             ASSERT_TRUE(e.content == "/" ? makeFolders(path) : writeFile(path, e.content));
         }
 
+        ASSERT_NO_FATAL_FAILURE(start());
+    }
+
+    // Starts the copied program and finds its main window's controls.
+    void start() {
         program_ = std::make_unique<Program>(programFolder_.path() + L"\\vellorin.exe", programFolder_.path());
         ASSERT_TRUE(program_->running()) << "CreateProcess error " << program_->startError();
         main_ = program_->waitWindow(kTitle, 30000);
@@ -1357,6 +1366,368 @@ TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
         << testing::PrintToString(folderNames(fixture_));
 }
+
+// ---- the record of a run, whatever happens to the run ---------------------------------
+
+const wchar_t kJournalName[] = L"更名记录.journal";
+
+// Every file of a folder with its bytes.
+using Contents = std::map<std::wstring, std::string>;
+Contents contentsOf(const std::wstring& folder) {
+    Contents out;
+    for (const std::wstring& name : folderNames(folder)) out[name] = readFile(folder + L"\\" + name);
+    return out;
+}
+
+// How many files a run's progress text ("正在改名 1500/3000") says are
+// through; -1 when the text is not that run's progress.
+int progressDone(const std::wstring& text, const std::wstring& label) {
+    if (text.rfind(label, 0) != 0) return -1;
+    return std::wcstol(text.c_str() + label.size(), nullptr, 10);
+}
+
+class RecordTest : public VellorinTest {
+protected:
+    std::wstring journal() const { return programFolder_.path() + L"\\" + kJournalName; }
+
+    // Replaces `find` by `with` in the selected rows' names, answering Yes.
+    void applyReplace(const wchar_t* find, const wchar_t* with) {
+        HWND label = labelled(L"替换为");
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), find));
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), with));
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        ASSERT_TRUE(answer(box, IDYES));
+    }
+
+    // Clicks 撤消更名 and answers its question; returns the question's text.
+    std::wstring undoAnswering(int button) {
+        clickLater(this->button(L"撤消更名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        if (!box.box) return L"<no question>";
+        answer(box, button);
+        program_->waitWindowGone(box.box);
+        return box.text;
+    }
+};
+
+// A run of a few thousand files with distinct contents, killed (the task
+// manager, a crash) while it renames.
+class KilledRunTest : public RecordTest {
+protected:
+    static constexpr int kFiles = 3000;
+    std::vector<Entry> entries() const override {
+        std::vector<Entry> files;
+        for (int i = 0; i < kFiles; ++i)
+            files.push_back({L"f" + std::to_wstring(10000 + i) + L".txt", "file " + std::to_string(i) + "\r\n"});
+        return files;
+    }
+
+    // Waits until the run labelled `label` says `done` files are through, and
+    // kills the program there.
+    void killAt(const std::wstring& label, int done) {
+        std::wstring progress;
+        bool reached = waitFor(
+            [&] {
+                progress = part(2);
+                return progressDone(progress, label) >= done;
+            },
+            120000);
+        program_->kill();
+        ASSERT_TRUE(reached) << testing::PrintToString(progress);
+        ASSERT_FALSE(program_->running());
+    }
+
+    int renamedCount() const {
+        std::vector<std::wstring> names = folderNames(fixture_);
+        return static_cast<int>(std::count_if(names.begin(), names.end(), [](const std::wstring& n) {
+            return n.size() > 4 && n.substr(n.size() - 4) == L".dat";
+        }));
+    }
+
+    // The next start of the program: 撤消更名 asks, naming the folder, since
+    // an earlier start left the record; answered Yes.
+    void restartAndUndo() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+        std::wstring question = undoAnswering(IDYES);
+        EXPECT_EQ(question.rfind(L"确定要撤消", 0), 0u) << testing::PrintToString(question);
+        EXPECT_NE(question.find(L"文件夹: " + fixture_ + L"\\\r\n"), std::wstring::npos)
+            << testing::PrintToString(question);
+        EXPECT_TRUE(waitFor([&] { return part(2).rfind(L"撤消: ", 0) == 0; }, 120000))
+            << testing::PrintToString(part(2));
+    }
+};
+
+class KilledApplyTest : public KilledRunTest, public ::testing::WithParamInterface<int> {};
+
+// Regression: the record was written only once the run was over, so a killed
+// run left nothing to undo, and undo offered the run before it.
+TEST_P(KilledApplyTest, RestartAndUndoGiveTheFolderBackByteForByte) {
+    const Contents before = contentsOf(fixture_);
+    ASSERT_TRUE(writeFile(record(), gbk(fixture_) + "\\\r\nolder.txt=f10000.txt\r\n")) << "an older run's record";
+    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+    ASSERT_TRUE(click(button(L"全选")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L".txt", L".dat"));
+    ASSERT_NO_FATAL_FAILURE(killAt(L"正在改名 ", GetParam()));
+    int renamed = renamedCount();
+    ASSERT_GT(renamed, 0);
+    ASSERT_LT(renamed, kFiles) << "killed before the run was over";
+
+    ASSERT_NO_FATAL_FAILURE(restartAndUndo());
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_FALSE(exists(record()));
+    EXPECT_FALSE(exists(journal()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeMoments, KilledApplyTest, ::testing::Values(300, 1500, 2600));
+
+TEST_F(KilledRunTest, AnUndoKilledHalfwayThenUndoneAgainGivesTheFolderBack) {
+    const Contents before = contentsOf(fixture_);
+    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+    ASSERT_TRUE(click(button(L"全选")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L".txt", L".dat"));
+    ASSERT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000)) << testing::PrintToString(part(2));
+
+    clickLater(button(L"撤消更名"));  // this start's record, its folder shown: no question
+    ASSERT_NO_FATAL_FAILURE(killAt(L"正在撤消 ", kFiles / 2));
+    int renamed = renamedCount();
+    ASSERT_GT(renamed, 0);
+    ASSERT_LT(renamed, kFiles) << "killed before the undo was over";
+
+    ASSERT_NO_FATAL_FAILURE(restartAndUndo());
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_FALSE(exists(record()));
+    EXPECT_FALSE(exists(journal()));
+}
+
+class RecordFileTest : public RecordTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"a.txt", "a"}, {L"b.txt", "b"}, {L"sub", "/"}, {L"sub\\c.txt", "c"}};
+    }
+};
+
+// Regression: the NUL cut the folder where the path reached the system, and
+// the search for a free temporary name for B.TXT went on for ever.
+TEST_F(RecordFileTest, ANulInTheFolderLineEndsTheUndoAndRenamesNothing) {
+    std::string folderLine = gbk(fixture_) + "\\";
+    folderLine += '\0';
+    folderLine += "sub\\\r\n";
+    ASSERT_TRUE(writeFile(record(), folderLine + "b.txt=B.TXT\r\nc.txt=a.txt\r\n"));
+    const Contents before = contentsOf(fixture_), beforeSub = contentsOf(fixture_ + L"\\sub");
+    ASSERT_NO_FATAL_FAILURE(openFixture(2));
+    std::wstring question = undoAnswering(IDYES);
+    EXPECT_EQ(question.rfind(L"确定要撤消", 0), 0u) << testing::PrintToString(question);
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"撤消: 恢复 0 个"; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_EQ(contentsOf(fixture_ + L"\\sub"), beforeSub);
+    EXPECT_FALSE(exists(record()));
+}
+
+// Regression: a read-only record was never replaced, so undo replayed the run
+// before; a read-only scratch record left over blocked every write.
+TEST_F(RecordFileTest, AReadOnlyRecordIsReplacedAndTheApplyUndone) {
+    std::wstring scratch = record() + L".tmp";
+    ASSERT_TRUE(writeFile(record(), gbk(fixture_) + "\\\r\nolder.txt=b.txt\r\n"));
+    ASSERT_TRUE(writeFile(scratch, "left over"));
+    ASSERT_TRUE(SetFileAttributesW(record().c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(scratch.c_str(), FILE_ATTRIBUTE_READONLY));
+    const Contents before = contentsOf(fixture_);
+
+    ASSERT_NO_FATAL_FAILURE(openFixture(2));
+    ASSERT_TRUE(list().select(list().rowOf(L"a.txt")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L"a", L"x"));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 1 个"; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(readFile(record()), gbk(fixture_) + "\\\r\na.txt=x.txt\r\n");
+
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return part(2) == L"撤消: 恢复 1 个"; })) << testing::PrintToString(part(2));
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_FALSE(exists(record()));
+}
+
+// Regression: an apply in one folder, then 撤消更名 with another folder shown,
+// renamed files out of sight without a word.
+TEST_F(RecordFileTest, UndoOfAnotherFoldersRecordAsksFirstNamingIt) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(2));
+    ASSERT_TRUE(list().select(list().rowOf(L"a.txt")));
+    ASSERT_NO_FATAL_FAILURE(applyReplace(L"a", L"x"));
+    ASSERT_TRUE(waitFor([&] { return exists(fixture_ + L"\\x.txt"); }));
+
+    ASSERT_TRUE(selectTreePath(tree_, fixture_ + L"\\sub"));
+    ASSERT_TRUE(waitFor([&] { return list().count() == 1 && list().cell(0, 0) == L"c.txt"; }));
+    const std::wstring question =
+        L"确定要撤消另一个文件夹中的更名吗?\r\n文件夹: " + fixture_ + L"\\\r\n将撤消 1 个更名.";
+    EXPECT_EQ(undoAnswering(IDNO), question);
+    EXPECT_TRUE(exists(fixture_ + L"\\x.txt")) << "answered No";
+    EXPECT_EQ(undoAnswering(IDYES), question);
+    EXPECT_TRUE(waitFor([&] { return exists(fixture_ + L"\\a.txt"); }));
+    EXPECT_FALSE(exists(fixture_ + L"\\x.txt"));
+
+    // Sorting by a column header. Folders and files whose columns each give
+    // another order: digit runs, mixed case, Chinese names; the platform's order
+    // is none of them. Each entry gets its own modification day.
+    class SortTest : public VellorinTest {
+    protected:
+        struct Dated {
+            const wchar_t* name;
+            std::string content;
+            int day;
+        };
+        static std::vector<Dated> dated() {
+            return {{L"b目录", "/", 2},
+                    {L"A目录", "/", 9},
+                    {L"IMG_10.jpg", std::string(300, 'x'), 5},
+                    {L"img_2.JPG", std::string(10, 'x'), 1},
+                    {L"Apple.txt", std::string(300, 'x'), 3},
+                    {L"说明", std::string(7, 'x'), 6},
+                    {L"apple.doc", std::string(10, 'x'), 4},
+                    {L"照片1.jpg", std::string(2000, 'x'), 8}};
+        }
+        std::vector<Entry> entries() const override {
+            std::vector<Entry> out;
+            for (const Dated& d : dated()) out.push_back({d.name, d.content});
+            return out;
+        }
+        void SetUp() override {
+            ASSERT_NO_FATAL_FAILURE(VellorinTest::SetUp());
+            for (const Dated& d : dated()) {
+                HANDLE h = CreateFileW((fixture_ + L"\\" + d.name).c_str(), FILE_WRITE_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                ASSERT_NE(h, INVALID_HANDLE_VALUE);
+                SYSTEMTIME st{2020, 1, 0, static_cast<WORD>(d.day), 12, 0, 0, 0};
+                FILETIME ft{};
+                SystemTimeToFileTime(&st, &ft);
+                EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+                CloseHandle(h);
+            }
+        }
+        // Clicks the header of `column` and waits for the rows to stand as `rows`.
+        void sortBy(int column, const std::vector<std::wstring>& rows, int mark) {
+            ASSERT_TRUE(list().clickHeader(column));
+            EXPECT_TRUE(waitFor([&] { return list().column(0) == rows; }))
+                << "column " << column << ": " << testing::PrintToString(list().column(0));
+            EXPECT_EQ(list().sortMark(column), mark) << "column " << column;
+            for (int other = 0; other < 5; ++other) {
+                if (other != column) {
+                    EXPECT_EQ(list().sortMark(other), 0) << "column " << other;
+                }
+            }
+        }
+    };
+
+    std::vector<std::wstring> downward(const std::vector<std::wstring>& up, size_t folders) {
+        std::vector<std::wstring> down(up.rbegin() + static_cast<std::ptrdiff_t>(up.size() - folders), up.rend());
+        down.insert(down.end(), up.rbegin(), up.rbegin() + static_cast<std::ptrdiff_t>(up.size() - folders));
+        return down;
+    }
+
+    TEST_F(SortTest, EachColumnSortsUpThenDownWithFoldersFirst) {
+        ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+        ASSERT_NO_FATAL_FAILURE(openFixture(8));
+        for (int column = 0; column < 5; ++column) EXPECT_EQ(list().sortMark(column), 0) << "no sort before a click";
+        struct Case {
+            int column;
+            std::vector<std::wstring> up;
+        } cases[] = {
+            {0, {L"A目录", L"b目录", L"apple.doc", L"Apple.txt", L"img_2.JPG", L"IMG_10.jpg", L"说明", L"照片1.jpg"}},
+            {2, {L"A目录", L"b目录", L"说明", L"apple.doc", L"img_2.JPG", L"IMG_10.jpg", L"照片1.jpg", L"Apple.txt"}},
+            {3, {L"A目录", L"b目录", L"说明", L"apple.doc", L"img_2.JPG", L"Apple.txt", L"IMG_10.jpg", L"照片1.jpg"}},
+            {4, {L"b目录", L"A目录", L"img_2.JPG", L"Apple.txt", L"apple.doc", L"IMG_10.jpg", L"说明", L"照片1.jpg"}},
+        };
+        for (const Case& c : cases) {
+            ASSERT_NO_FATAL_FAILURE(sortBy(c.column, c.up, 1));
+            ASSERT_NO_FATAL_FAILURE(sortBy(c.column, downward(c.up, 2), -1));
+        }
+        // Each row's cells came with it.
+        int photo = list().rowOf(L"照片1.jpg");
+        EXPECT_EQ(list().cell(photo, 2), L"jpg");
+        EXPECT_EQ(list().cell(photo, 3), L"1KB");
+        // The order stays for the next listing.
+        ASSERT_TRUE(chooseMenu(main_, L"刷新"));
+        EXPECT_TRUE(waitFor([&] { return list().column(0) == downward(cases[3].up, 2); }))
+            << testing::PrintToString(list().column(0));
+        EXPECT_EQ(list().sortMark(4), -1);
+    }
+
+    TEST_F(SortTest, SequenceNumbersAfterASortByTimeGoInTimeOrder) {
+        ASSERT_NO_FATAL_FAILURE(openFixture(6));
+        ASSERT_NO_FATAL_FAILURE(
+            sortBy(4, {L"img_2.JPG", L"Apple.txt", L"apple.doc", L"IMG_10.jpg", L"说明", L"照片1.jpg"}, 1));
+        ASSERT_TRUE(click(button(L"批量序号")));
+        HWND mainName = findNear(main_, labelled(L"序号类型:"), L"Edit", 80 - 8, 56 - 16);
+        ASSERT_NE(mainName, nullptr);
+        ASSERT_TRUE(setText(mainName, L"p"));
+        ASSERT_TRUE(click(button(L"全选")));
+        const std::vector<std::wstring> before = folderNames(fixture_);
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        ASSERT_TRUE(answer(box, IDYES));
+        const std::vector<std::wstring> after = {L"A目录",  L"b目录",  L"p1.JPG", L"p2.txt",
+                                                 L"p3.doc", L"p4.jpg", L"p5",     L"p6.jpg"};
+        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+            << testing::PrintToString(folderNames(fixture_));
+        EXPECT_TRUE(waitFor([&] {
+            return list().column(0) ==
+                   std::vector<std::wstring>{L"p1.JPG", L"p2.txt", L"p3.doc", L"p4.jpg", L"p5", L"p6.jpg"};
+        })) << "the relisting keeps the order: "
+            << testing::PrintToString(list().column(0));
+        clickLater(button(L"撤消更名"));
+        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
+            << testing::PrintToString(folderNames(fixture_));
+    }
+
+    // Names GBK cannot spell: Hangul and an emoji reach the program as "?" for
+    // each such character, so 한글.txt and the emoji's file both read "??.txt".
+    // Their rows are marked, and a select-all apply leaves them as they were and
+    // gives the real reason.
+    class UnspellableTest : public VellorinTest {
+    protected:
+        std::vector<Entry> entries() const override {
+            return {{L"\xD55C", "/"},
+                    {L"\xD55C\xAE00.txt", "1"},
+                    {L"a\xAC00.txt", "2"},
+                    {L"\xD83D\xDE00.txt", "3"},
+                    {L"b.txt", "4"}};
+        }
+    };
+
+    TEST_F(UnspellableTest, RowsAreMarkedAndASelectAllApplyLeavesThemWithTheReason) {
+        ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+        ASSERT_NO_FATAL_FAILURE(openFixture(5));
+        const std::vector<std::wstring> before = folderNames(fixture_);
+        const std::wstring note = L"(名称含GBK无法显示的字符)";
+        for (int row = 0; row < 5; ++row) {
+            std::wstring name = list().cell(row, 0);
+            SCOPED_TRACE(testing::PrintToString(name));
+            bool lost = name.find(L'?') != std::wstring::npos;
+            bool folder = list().cell(row, 2) == L"文件夹";
+            EXPECT_EQ(list().image(row), (lost ? 2 : 0) + (folder ? 1 : 0));
+            EXPECT_EQ(list().cell(row, 1), lost ? note : L"");
+        }
+        EXPECT_TRUE(screenshot(main_, L"unspellable"));
+
+        ASSERT_TRUE(click(button(L"全选")));
+        HWND label = labelled(L"替换为");
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"txt"));
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L"doc"));
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        ASSERT_TRUE(answer(box, IDYES));
+        std::vector<std::wstring> after = before;
+        std::replace(after.begin(), after.end(), std::wstring(L"b.txt"), std::wstring(L"b.doc"));
+        std::sort(after.begin(), after.end());
+        EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+            << testing::PrintToString(folderNames(fixture_));
+        EXPECT_TRUE(waitFor([&] {
+            return part(2).rfind(L"改名: 成功 1 个, 未改名 4 个(名称含GBK无法显示的字符 4): ", 0) == 0;
+        })) << testing::PrintToString(part(2));
+    }
 
 }  // namespace
 }  // namespace vel::e2e

@@ -42,6 +42,7 @@ TEST(RecordFormat, LeavesOutPairsWithControlCharacters) {
 }
 
 TEST(RecordParse, Table) {
+    using namespace std::string_literals;
     struct Case {
         const char* what;
         std::string bytes;
@@ -72,6 +73,11 @@ TEST(RecordParse, Table) {
         {"half a character skipped", "C:\\d\\\r\nab\xDF=x\r\nx=ab\xCE\r\ne=f\r\n", "C:\\d\\", {{"e", "f"}}},
         {"a cut name does not swallow the next line", "C:\\d\\\r\nab=x\xCE\r\ne=f\r\n", "C:\\d\\", {{"e", "f"}}},
         {"control character skipped", "C:\\d\\\r\na\tb=c\r\ne=f\r\n", "C:\\d\\", {{"e", "f"}}},
+        {"NUL in a name skipped", "C:\\d\\\r\na\0b=c\r\ne=f\r\n"s, "C:\\d\\", {{"e", "f"}}},
+        // A NUL cuts the path where it reaches the system: the renames would
+        // land in C:\d\ itself.
+        {"NUL in the folder line: no folder, no pair", "C:\\d\\\0e\\\r\na=b\r\n"s, "", {}},
+        {"control byte in the folder line", "C:\\d\x01\\\r\na=b\r\n", "", {}},
         {"folder without trailing \\ renames nothing", "C:\\d\r\na=b\r\n", "C:\\d", {}},
         // C:\運 ends in the byte 5C, but that is the trail of 運, not a separator.
         {"folder ending in 運 renames nothing", "C:\\" + kYun + "\r\na=b\r\n", "C:\\" + kYun, {}},

@@ -122,26 +122,24 @@ TEST(Driver, AnotherChangeTypeChosenRunsNoReplace) {
     EXPECT_EQ(f.record(), "<no record>");
 }
 
-TEST(Driver, ARecordThatCannotBeWrittenIsSaidAndNeverUndone) {
-    // Regression: a read-only record stayed as it was, so undo replayed the
-    // run before this one, and the apply said nothing.
+TEST(Driver, AnApplyThatCannotKeepItsJournalRenamesNothing) {
+    // A folder where the journal would go: it can be neither written nor
+    // taken for a record.
     ProgramFixture f;
     f.files.addFile("C:\\d\\a.txt");
-    f.files.addFile("C:\\d\\b.txt");
-    f.files.write(kRecordPath, kFolder + "\r\nb.txt=c.txt\r\n");
-    f.files.setAttributes(kRecordPath, 0x1);  // read-only
+    f.files.addFolder(kRunFolder + "\\更名记录.journal");
+    f.files.write(kRecordPath, kFolder + "\r\nb.txt=a.txt\r\n");
     f.run([](Runtime& r) {
         prepare(r, {0}, "a", "x");
         r.answerNext(vel::kIdYes);
         r.click(0, "按钮4");
-        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 1 个; 更名记录无法写入, 本次改名不能撤消");
-        r.click(0, "按钮6");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 更名记录无法写入, 没有改名");
         ASSERT_EQ(r.shown().size(), 2u);
-        EXPECT_EQ(r.shown()[1].text, "没有可供恢复的操作.");
+        EXPECT_EQ(r.shown()[1].text, "更名记录无法写入, 没有改名.");
+        EXPECT_EQ(r.shown()[1].flags, vel::kMbOk | vel::kMbIconError);
     });
-    EXPECT_EQ(f.names(), (Names{"x.txt", "b.txt"}));
-    EXPECT_EQ(f.record(), "<no record>");
-    EXPECT_EQ(f.files.list(kRunFolder), Names{});
+    EXPECT_EQ(f.names(), (Names{"a.txt"}));
+    EXPECT_EQ(f.record(), kFolder + "\r\nb.txt=a.txt\r\n");
 }
 
 TEST(Driver, ARunThatRenamesNothingKeepsTheRecordBeforeIt) {
@@ -466,3 +464,35 @@ TEST(Driver, ANameTheFileSystemKeepsShorterIsSaidAndRecordedAsKept) {
 }
 
 }  // namespace
+
+// Names as Windows hands over names GBK cannot spell carry a "?" for each
+// such character (가.txt reads "?.txt"). Every run leaves them as they are,
+// and says why with the real reason, not
+// as if the user had typed a bad name; a bad name of the user's still is one.
+TEST(Driver, NamesGbkCannotSpellAreLeftAloneWithTheirReason) {
+    ProgramFixture f;
+    for (const char* name : {"?.txt", "a.txt", "a?b.txt"}) f.files.addFile(kFolder + name);
+    f.run([](Runtime& r) {
+        prepare(r, {0, 1, 2}, "a", "x");
+        r.click(0, "按钮3");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2],
+                  "预览: 将改名 1 个, 不能改名 2 个(名称含GBK无法显示的字符 2): ?.txt → ?.txt 名称含GBK无法显示的字符");
+        r.click(0, "按钮4");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2],
+                  "改名: 成功 1 个, 未改名 2 个(名称含GBK无法显示的字符 2): ?.txt → ?.txt 名称含GBK无法显示的字符");
+
+        prepare(r, {1}, "x.", "?.");
+        r.click(0, "按钮3");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2],
+                  "预览: 将改名 0 个, 不能改名 1 个(名称不合法 1): x.txt → ?.txt 名称不合法");
+
+        // A type that renames nothing: 属性修改 as the page starts.
+        r.selectRows({0, 2});
+        r.click(0, "单选框3");
+        r.click(0, "按钮4");
+        EXPECT_NE(r.control(0, "状态条1").parts[2].find("未完成 2 个: ?.txt 名称含GBK无法显示的字符"),
+                  std::string::npos)
+            << r.control(0, "状态条1").parts[2];
+    });
+    EXPECT_EQ(f.names(), (Names{"?.txt", "x.txt", "a?b.txt"}));
+}

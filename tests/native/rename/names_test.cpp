@@ -164,7 +164,11 @@ TEST(RunTally, SummaryTexts) {
     RunTally undo;
     undo.add(RenameOutcome::Renamed, "b", "a");
     undo.add(RenameOutcome::Gone, "c", "d");
-    EXPECT_EQ(vel::undoSummary(undo), "撤消: 恢复 1 个, 未恢复 1 个(找不到文件 1): c → d 找不到文件");
+    EXPECT_EQ(vel::undoSummary(undo, 0, true), "撤消: 恢复 1 个, 未恢复 1 个(找不到文件 1): c → d 找不到文件");
+    undo.add(RenameOutcome::Failed, "e", "f");
+    EXPECT_EQ(vel::undoSummary(undo, 1, false),
+              "撤消: 恢复 1 个, 未恢复 2 个(找不到文件 1, 改名失败 1): c → d 找不到文件"
+              "; 更名记录中保留 1 个, 可再次撤消; 更名记录无法更新");
 }
 
 // The system's own reason for a refused rename, never a guess made after it.

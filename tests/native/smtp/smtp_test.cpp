@@ -368,6 +368,8 @@ TEST(Smtp, RepliesThatAreNoRepliesAreRefused) {
         {"no code", "hello there\r\n", "等待服务器问候失败: 服务器回应无法识别: hello there"},
         {"code glued to text", "220mx\r\n", "等待服务器问候失败: 服务器回应无法识别: 220mx"},
         {"control bytes blanked", "22\x01 x\r\n", "等待服务器问候失败: 服务器回应无法识别: 22  x"},
+        // Found by fuzzing: a DEL after a lead byte went through as a character.
+        {"DEL after a lead byte blanked", "22\xB2\x7F x\r\n", "等待服务器问候失败: 服务器回应无法识别: 22   x"},
         {"endless line", std::string(5000, 'x'), "等待服务器问候失败: 服务器回应的一行过长"},
         {"endless reply",
          [] {

@@ -105,6 +105,35 @@ const std::vector<Step>& steps() {
          [](Files& f, const std::string& r) { return did(f, f.rename(r + "\\誠.txt", r + "\\a?b.txt")); }},
         {"a read-only file is not deleted",
          [](Files& f, const std::string& r) { return did(f, f.remove(r + "\\d.txt")) + yes(f.exists(r + "\\d.txt")); }},
+        {"a file open for writing at its end",
+         [](Files& f, const std::string& r) {
+             std::string out;
+             {
+                 auto file = f.open(r + "\\j.txt", true);
+                 out += yes(file && file->append("ab") && file->append("cd") && file->flush()) +
+                        contents(f, r + "\\j.txt");
+             }
+             {
+                 auto file = f.open(r + "\\j.txt", false);
+                 out += yes(file && file->append("e")) + contents(f, r + "\\j.txt");
+             }
+             auto file = f.open(r + "\\j.txt", true);
+             return out + yes(file != nullptr) + "[" + contents(f, r + "\\j.txt") + "]";
+         }},
+        {"no file opens in a missing folder",
+         [](Files& f, const std::string& r) { return yes(f.open(r + "\\nowhere\\j.txt", true) != nullptr); }},
+        {"a read up to a limit",
+         [](Files& f, const std::string& r) {
+             std::string out;
+             for (size_t limit : {size_t{4}, size_t{5}, SIZE_MAX}) {
+                 std::string data = "left over";
+                 ReadResult read = f.readUpTo(r + "\\j.txt", limit, data);
+                 out += std::to_string(static_cast<int>(read)) + ":" + data + " ";
+                 f.open(r + "\\j.txt", false)->append("f");
+             }
+             std::string data;
+             return out + std::to_string(static_cast<int>(f.readUpTo(r + "\\none.txt", 10, data)));
+         }},
         {"delete",
          [](Files& f, const std::string& r) {
              return did(f, f.remove(r + "\\誠.txt")) + yes(f.exists(r + "\\誠.txt")) + did(f, f.remove(r + "\\誠.txt"));
