@@ -133,35 +133,6 @@ TEST_F(ImportTest, NameListFillsTheNewNameColumnByPosition) {
     EXPECT_EQ(folderNames(fixture_), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
 }
 
-// The import window ignored Enter and Esc, and its focus started on the
-// window itself.
-TEST_F(ImportTest, EnterTakesTheNamesAndEscCancels) {
-    ASSERT_NO_FATAL_FAILURE(start(L""));
-    ASSERT_NO_FATAL_FAILURE(listFixture());
-    std::wstring names = folder_.path() + L"\\新名称.txt";
-    ASSERT_TRUE(writeFile(names, gbk(L"甲.txt\r\n乙.txt\r\n")));
-    struct Case {
-        WORD key;
-        std::vector<std::wstring> newNames;
-    } cases[] = {{VK_ESCAPE, {L"", L"", L""}}, {VK_RETURN, {L"甲.txt", L"乙.txt", L""}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        MessageBoxView dialog = openImport();
-        ASSERT_NE(dialog.box, nullptr) << "no open dialog";
-        HWND name = GetDlgItem(dialog.box, 0x47C);
-        if (!name) name = GetDlgItem(dialog.box, 0x480);
-        ASSERT_NE(name, nullptr);
-        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
-        ASSERT_TRUE(answer(dialog, IDOK));
-        HWND window = program_->waitWindow(kImportTitle);
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(waitFor([&] { return ListView(findClass(window, L"SysListView32")).count() == 2; }));
-        HWND ok = findByText(window, L"Button", L"确定");
-        EXPECT_TRUE(waitFor([&] { return focusOf(window) == ok; })) << "the focus starts on 确定";
-        ASSERT_TRUE(pressKeys(window, {c.key}));
-        EXPECT_TRUE(program_->waitWindowGone(window));
-        EXPECT_EQ(list().column(1), c.newNames);
-    }
 // Imported into a list sorted down, then shown sorted up: the names stay
 // with their files, and 应用改名 with an empty find box renames each file to
 // the name beside it; undo restores the folder.
@@ -208,6 +179,37 @@ TEST_F(ImportTest, ARelistingDropsTheImportedNames) {
     ASSERT_TRUE(click(button(L"效果预览")));
     EXPECT_EQ(info(), L"预览: 将改名 0 个, 名称不变 3 个");
     EXPECT_EQ(list().column(1), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+}
+
+// The import window ignored Enter and Esc, and its focus started on the
+// window itself.
+TEST_F(ImportTest, EnterTakesTheNamesAndEscCancels) {
+    ASSERT_NO_FATAL_FAILURE(start(L""));
+    ASSERT_NO_FATAL_FAILURE(listFixture());
+    std::wstring names = folder_.path() + L"\\新名称.txt";
+    ASSERT_TRUE(writeFile(names, gbk(L"甲.txt\r\n乙.txt\r\n")));
+    struct Case {
+        WORD key;
+        std::vector<std::wstring> newNames;
+    } cases[] = {{VK_ESCAPE, {L"", L"", L""}}, {VK_RETURN, {L"甲.txt", L"乙.txt", L""}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        MessageBoxView dialog = openImport();
+        ASSERT_NE(dialog.box, nullptr) << "no open dialog";
+        HWND name = GetDlgItem(dialog.box, 0x47C);
+        if (!name) name = GetDlgItem(dialog.box, 0x480);
+        ASSERT_NE(name, nullptr);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
+        ASSERT_TRUE(answer(dialog, IDOK));
+        HWND window = program_->waitWindow(kImportTitle);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitFor([&] { return ListView(findClass(window, L"SysListView32")).count() == 2; }));
+        HWND ok = findByText(window, L"Button", L"确定");
+        EXPECT_TRUE(waitFor([&] { return focusOf(window) == ok; })) << "the focus starts on 确定";
+        ASSERT_TRUE(pressKeys(window, {c.key}));
+        EXPECT_TRUE(program_->waitWindowGone(window));
+        EXPECT_EQ(list().column(1), c.newNames);
+    }
 }
 
 TEST_F(ImportTest, CancelledDialogClosesTheWindowByItself) {
