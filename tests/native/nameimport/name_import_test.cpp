@@ -157,7 +157,9 @@ TEST(Import, AListOverTheLimitIsRefusedAndReadsAsEmpty) {
         f.files.addFile(kNameList, std::string(c.size, 'x'));
         f.run([&c](Runtime& r) {
             r.onModal(kImport, [&c](Runtime& r) {
-                EXPECT_EQ(r.control(kImport, "标签1").text, c.label) << c.size;
+                // The count is the label's first line; a second one says how to apply the names.
+                const std::string& label = r.control(kImport, "标签1").text;
+                EXPECT_EQ(label.substr(0, label.find("\r\n")), c.label) << c.size;
                 r.click(kImport, "按钮2");
             });
             openImport(r, kNameList);
