@@ -381,6 +381,7 @@ const SortEntry kSortEntries[] = {
 const char kSortFolder[] = "C:\\s";
 
 void addSortFixture(MemoryFiles& files, const std::string& base) {
+    files.addFolder("C:\\Vellorin");  // where an apply keeps its journal and record
     files.addFolder(base);
     for (const SortEntry& e : kSortEntries) {
         std::string path = base + "\\" + e.name;
@@ -462,7 +463,6 @@ TEST(SortByColumn, SelectionCurrentRowAndNewNamesMoveWithTheirRows) {
 TEST(SortByColumn, TheOrderStaysForEveryListing) {
     MemoryFiles files;
     addSortFixture(files, kSortFolder);
-    files.addFolder("C:\\Vellorin");  // where the record is kept
     files.addFolder("C:\\t");
     for (const char* n : {"x10.txt", "X9.txt", "x1.txt"}) files.addFile(std::string("C:\\t\\") + n);
     withProgram(files, [&](Runtime& rt) {
