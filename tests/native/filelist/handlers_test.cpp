@@ -9,6 +9,7 @@
 #include "filelist/filelist.h"
 #include "image/datetime.h"
 #include "image/program.h"
+#include "runtime/headless/impl.h"
 #include "runtime/headless/memory_files.h"
 #include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
@@ -381,7 +382,8 @@ const SortEntry kSortEntries[] = {
 const char kSortFolder[] = "C:\\s";
 
 void addSortFixture(MemoryFiles& files, const std::string& base) {
-    files.addFolder("C:\\Vellorin");  // where an apply keeps its journal and record
+    // Where the program keeps its record: an apply renames nothing it cannot record.
+    files.addFolder(vel::headless::kDefaultRunFolder);
     files.addFolder(base);
     for (const SortEntry& e : kSortEntries) {
         std::string path = base + "\\" + e.name;
@@ -463,6 +465,7 @@ TEST(SortByColumn, SelectionCurrentRowAndNewNamesMoveWithTheirRows) {
 TEST(SortByColumn, TheOrderStaysForEveryListing) {
     MemoryFiles files;
     addSortFixture(files, kSortFolder);
+    files.addFolder("C:\\Vellorin");  // where the record is kept
     files.addFolder("C:\\t");
     for (const char* n : {"x10.txt", "X9.txt", "x1.txt"}) files.addFile(std::string("C:\\t\\") + n);
     withProgram(files, [&](Runtime& rt) {
