@@ -53,21 +53,25 @@ private:
     struct Text {
         uint32_t offset, size;  // in names_
     };
-    static constexpr Text kNoText{0, UINT32_MAX};
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // 24 bytes: a listing of 100,000 rows keeps one each.
     struct Row {
-        Text name;
-        Text imported;  // kNoText: none
-        double modified;
+        uint32_t nameOffset;
+        uint32_t nameSize : 31;
+        uint32_t folder : 1;
+        uint32_t imported;  // its place in imported_, kNone for none
         int32_t bytes;
-        bool folder;
+        double modified;
     };
     Text keep(std::string_view text);
-    void drop(Text& text);
-    std::string_view at(Text text) const { return std::string_view(names_).substr(text.offset, text.size); }
+    void dropped(uint32_t size);  // bytes no text refers to any more
+    std::string_view nameOf(const Row& r) const { return std::string_view(names_).substr(r.nameOffset, r.nameSize); }
+    std::string_view at(Text t) const { return std::string_view(names_).substr(t.offset, t.size); }
 
     std::vector<Row> rows_;
-    std::string names_;  // the names and imported names, end to end
-    size_t unused_ = 0;  // bytes of names_ that no row refers to any more
+    std::vector<Text> imported_;  // the imported names of the rows that have one
+    std::string names_;           // the names and imported names, end to end
+    size_t unused_ = 0;           // bytes of names_ that no row refers to any more
 };
 
 }  // namespace vel::filelist

@@ -70,33 +70,43 @@ bool ListModel::setCell(int32_t row, int32_t column, std::string_view s) {
 
 bool ListModel::reorder(const int32_t* order, size_t count) {
     if (count != images_.size()) return false;
-    std::vector<uint8_t> seen(count, 0);
+    std::vector<bool> done(count);
     for (size_t i = 0; i < count; ++i) {
-        if (!validRow(order[i]) || seen[order[i]]) return false;
-        seen[order[i]] = 1;
+        if (!validRow(order[i]) || done[static_cast<size_t>(order[i])]) return false;
+        done[static_cast<size_t>(order[i])] = true;
     }
-    // The texts stay where they are in the buffer; only their places move.
+    // In place, cycle by cycle, so that 100,000 rows need no second copy of
+    // their cells; the texts stay where they are in the buffer.
+    done.assign(count, false);
     const size_t n = static_cast<size_t>(columns_);
-    std::vector<CellPlace> cells(cells_.size());
-    std::vector<uint8_t> images(count), selected(count);
-    for (size_t i = 0; i < count; ++i) {
-        size_t from = static_cast<size_t>(order[i]);
-        std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(from * n), n,
-                    cells.begin() + static_cast<std::ptrdiff_t>(i * n));
-        images[i] = images_[from];
-        selected[i] = selected_[from];
+    std::vector<CellPlace> firstCells(n);
+    for (size_t start = 0; start < count; ++start) {
+        if (done[start]) continue;
+        std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(start * n), n, firstCells.begin());
+        uint8_t firstImage = images_[start], firstSelected = selected_[start];
+        for (size_t i = start;;) {
+            done[i] = true;
+            size_t from = static_cast<size_t>(order[i]);
+            auto to = cells_.begin() + static_cast<std::ptrdiff_t>(i * n);
+            if (from == start) {
+                std::copy(firstCells.begin(), firstCells.end(), to);
+                images_[i] = firstImage;
+                selected_[i] = firstSelected;
+                break;
+            }
+            std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(from * n), n, to);
+            images_[i] = images_[from];
+            selected_[i] = selected_[from];
+            i = from;
+        }
     }
-    cells_.swap(cells);
-    images_.swap(images);
-    selected_.swap(selected);
     return true;
 }
 
-std::vector<int32_t> newPlaces(const int32_t* order, size_t count) {
-    std::vector<int32_t> places(count, -1);
+int32_t newPlace(const int32_t* order, size_t count, int32_t row) {
     for (size_t i = 0; i < count; ++i)
-        if (order[i] >= 0 && static_cast<size_t>(order[i]) < count) places[order[i]] = static_cast<int32_t>(i);
-    return places;
+        if (order[i] == row) return static_cast<int32_t>(i);
+    return -1;
 }
 
 void ListModel::compact() {

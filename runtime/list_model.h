@@ -113,8 +113,8 @@ public:
     virtual void sortMarkChanged(int32_t column, int32_t direction) = 0;
 };
 
-// Where each row of a reorder went: for order[i] = r, the result's [r] = i.
-std::vector<int32_t> newPlaces(const int32_t* order, size_t count);
+// Where row `row` went in a reorder: the i of order[i] = row; -1 for none.
+int32_t newPlace(const int32_t* order, size_t count, int32_t row);
 
 // The report list commands of the uiext library (kList*), the control being
 // argument 0. Texts and byte arrays returned are made with `allocate`.

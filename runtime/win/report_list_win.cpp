@@ -316,10 +316,8 @@ private:
     void rowsReordered(const int32_t* order, size_t count) override {
         if (editing_) SendMessageW(hwnd_, LVM_CANCELEDITLABEL, 0, 0);
         KillTimer(hwnd_, kEditTimer);
-        std::vector<int32_t> places = newPlaces(order, count);
-        auto moved = [&](int32_t row) { return row >= 0 && static_cast<size_t>(row) < count ? places[row] : -1; };
-        anchor_ = moved(anchor_);
-        int32_t focus = moved(focus_);
+        anchor_ = newPlace(order, count, anchor_);
+        int32_t focus = newPlace(order, count, focus_);
         if (!hwnd_) return;
         if (focus >= 0)
             setFocusRow(focus, true);

@@ -24,6 +24,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 // Each row lists names in the order they must show in; every pair of them is
 // checked both ways, so a row also says that no two of its names are equal.
+// The heads a sort compares first never say otherwise.
 TEST(NameOrder, NamesInExplorersOrder) {
     struct Case {
         const char* what;
@@ -56,12 +57,13 @@ TEST(NameOrder, NamesInExplorersOrder) {
         for (size_t i = 0; i < c.names.size(); ++i)
             for (size_t j = 0; j < c.names.size(); ++j) {
                 int got = names::compareInOrder(c.names[i], c.names[j]);
-                int want = i < j ? -1 : i > j ? 1 : 0;
-                EXPECT_EQ(got < 0   ? -1
-                          : got > 0 ? 1
-                                    : 0,
-                          want)
-                    << c.what << ": " << c.names[i] << " against " << c.names[j];
+                int sign = (got > 0) - (got < 0);
+                int want = (i > j) - (i < j);
+                EXPECT_EQ(sign, want) << c.what << ": " << c.names[i] << " against " << c.names[j];
+                if (i < j) {
+                    EXPECT_LE(names::orderHead(c.names[i]), names::orderHead(c.names[j]))
+                        << c.what << ": the head of " << c.names[i] << " against " << c.names[j];
+                }
             }
     }
 }
