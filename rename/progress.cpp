@@ -12,6 +12,10 @@ constexpr uint32_t kEveryMs = 150;  // five times a second, with a slow rename t
 RunProgress::RunProgress(StatusBar bar, std::string label, int32_t total)
     : bar_(bar), label_(std::move(label)), total_(total), start_(rt::ticks()) {}
 
+RunProgress::~RunProgress() {
+    if (shown_) rt::pumpMessages();
+}
+
 void RunProgress::step(int32_t done) {
     uint32_t now = rt::ticks();
     if (now - start_ < kQuietMs || (shown_ && now - last_ < kEveryMs)) return;

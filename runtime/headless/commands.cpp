@@ -154,7 +154,10 @@ Value Runtime::Impl::coreCommand(uint32_t command, const Args& a) {
         }
         case kCmdNow: return dateTime(now);
         case kCmdTicks: return integer(static_cast<int32_t>(ticks += self.clockStep_));
-        case kCmdPumpMessages: ++self.pumps_; return {};
+        case kCmdPumpMessages:
+            ++self.pumps_;
+            if (self.onPump_) self.onPump_();
+            return {};
         case kCmdOpenFileDialog: {
             ControlState& dialog = control(a[0]);
             ++fileDialogs;

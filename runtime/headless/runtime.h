@@ -209,6 +209,8 @@ public:
     // so that a run never looks long unless a test says so.
     void setClockStep(uint32_t ms) { clockStep_ = ms; }
     int32_t pumps() const { return pumps_; }  // message pumps during long runs
+    // Called at every pump, where the user's clicks and keys would be read.
+    void onPump(std::function<void()> pumped) { onPump_ = std::move(pumped); }
     const std::vector<std::string>& openedUrls() const { return urls_; }
     const std::vector<std::string>& shellOpened() const { return shellOpened_; }
     const std::vector<std::string>& played() const { return played_; }  // MP3 plays started, by path
@@ -244,6 +246,7 @@ private:
     std::vector<std::string> errorDetails_;
     uint32_t clockStep_ = 0;
     int32_t pumps_ = 0;
+    std::function<void()> onPump_;
     std::vector<std::string> urls_;
     std::string urlFailure_;
     std::vector<std::string> shellOpened_;

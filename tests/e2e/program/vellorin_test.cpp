@@ -1227,6 +1227,12 @@ TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
     DWORD_PTR result = 0;
     EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
     clickLater(button(L"撤消更名"));
+    // The status part is read by a message the program answers in its pump,
+    // after the click was queued: still the progress, so the click came
+    // before the run was over.
+    std::wstring afterClick = part(2);
+    ASSERT_EQ(afterClick.rfind(L"正在改名 ", 0), 0u)
+        << "the run was over before the click: " << testing::PrintToString(afterClick);
     EXPECT_TRUE(waitFor([&] { return part(2) != progress; }, 2000)) << "progress moves on";
     EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000)) << testing::PrintToString(part(2));
     EXPECT_TRUE(waitFor([&] { return list().count() == kFiles; }));

@@ -195,6 +195,8 @@ TEST(Driver, ALongApplyShowsItsProgress) {
     for (int i = 0; i < 20; ++i) f.files.addFile(kFolder + std::to_string(i) + ".txt");
     f.run([](Runtime& r) {
         r.setClockStep(100);  // every reading of the clock is a tenth of a second later
+        std::string statusAtPump;
+        r.onPump([&] { statusAtPump = r.control(0, "状态条1").parts[2]; });
         r.pickFolder(kFolder);
         r.click(0, "按钮1");
         r.typeText(0, "编辑框1", ".txt");
@@ -203,6 +205,9 @@ TEST(Driver, ALongApplyShowsItsProgress) {
         r.click(0, "按钮4");
         EXPECT_GT(r.pumps(), 5);
         EXPECT_EQ(r.control(0, "状态条1").parts[2], "改名: 成功 20 个");
+        // The last pump comes after the summary: a click made during the run
+        // is thrown away there rather than run once the run is over.
+        EXPECT_EQ(statusAtPump, "改名: 成功 20 个");
     });
 }
 
