@@ -21,26 +21,41 @@ constexpr int32_t kNameColumn = 0, kNewNameColumn = 1, kTypeColumn = 2;
 // the run holds the thread, so reading it once is the same as reading it for
 // every row.
 struct Run {
-    Run(const ChangeType& changeType, const Form& main, const std::string& folder)
+    Run(const ChangeType& changeType, const Form& main, const std::string& listed)
         : list(main.ctl(mainwin::kFileList)),
           status(main.ctl(mainwin::kStatusBar)),
           type(changeType),
+          folder(listed),
           rule(type.read(main, folder)) {}
 
     // Asks the rule for every row, in ascending order, its notice said
-    // first; the rows it has no name for are left out.
-    void readRows(const std::vector<int32_t>& selected) {
-        listRows.reserve(selected.size());
-        names.reserve(selected.size());
-        for (size_t i = 0; i < selected.size(); ++i) {
-            std::string oldName = list.cell(selected[i], kNameColumn);
-            std::string typeText = type.readsType ? list.cell(selected[i], kTypeColumn) : std::string();
+    // first; the rows it has no name for are left out. An apply keeps the
+    // names for its renames. A preview of 100,000 rows keeps only what the
+    // order needs of each: the new name goes to 新名称 at once, where the
+    // summary finds it again.
+    void readRows(std::vector<int32_t> selected, bool keepNames) {
+        keepsNames = keepNames;
+        plans.reserve(selected.size());
+        if (keepNames) names.reserve(selected.size());
+        // The selection becomes listRows, the rows left out taken away.
+        listRows = std::move(selected);
+        size_t kept = 0;
+        for (size_t i = 0; i < listRows.size(); ++i) {
+            const int32_t at = listRows[i];
+            std::string oldName = list.cell(at, kNameColumn);
+            std::string typeText = type.readsType ? list.cell(at, kTypeColumn) : std::string();
             RowName made = rule(oldName, typeText, static_cast<int32_t>(i));
             if (!made.notice.empty()) rt::refuse(made.notice);
             if (made.skip) continue;
-            listRows.push_back(selected[i]);
-            names.push_back({std::move(oldName), std::move(made.name), made.splitsCharacter});
+            listRows[kept++] = at;
+            RowRename row{std::move(oldName), std::move(made.name), made.splitsCharacter};
+            plans.push_back(planRow(row, folder));
+            if (keepNames)
+                names.push_back(std::move(row));
+            else
+                list.setCell(at, kNewNameColumn, row.to);
         }
+        listRows.resize(kept);
     }
 
     // Counts each row and shows its new name: what the order foresees, or
@@ -48,9 +63,16 @@ struct Run {
     template <typename Outcome>
     RunTally tally(const std::vector<Outcome>& outcomes) const {
         RunTally t;
-        for (size_t i = 0; i < names.size(); ++i) {
-            t.add(outcomes[i], names[i].from, names[i].to);
-            list.setCell(listRows[i], kNewNameColumn, names[i].to);
+        const std::string none;
+        for (size_t i = 0; i < listRows.size(); ++i) {
+            if (keepsNames) {
+                t.add(outcomes[i], names[i].from, names[i].to);
+                list.setCell(listRows[i], kNewNameColumn, names[i].to);
+            } else if (t.keepsNames(outcomes[i])) {
+                t.add(outcomes[i], list.cell(listRows[i], kNameColumn), list.cell(listRows[i], kNewNameColumn));
+            } else {
+                t.add(outcomes[i], none, none);
+            }
         }
         return t;
     }
@@ -58,9 +80,12 @@ struct Run {
     ReportList list;
     StatusBar status;
     const ChangeType& type;
+    const std::string& folder;
     Rule rule;
-    std::vector<int32_t> listRows;  // the list's row of each of names
-    std::vector<RowRename> names;
+    bool keepsNames = false;
+    std::vector<int32_t> listRows;  // the list's row of each of plans
+    std::vector<RowPlan> plans;     // handed to the order
+    std::vector<RowRename> names;   // an apply's
 };
 
 // Makes the moves of an order on disk, in batches that the journal hears of
@@ -307,8 +332,8 @@ void preview(const RunContext& context) {
     } else if (!rows.empty() && type && type->read) {
         Run run(*type, main, context.folder);
         if (imported) run.rule = importedNamesRule(rows, context.importedName);
-        run.readRows(rows);
-        RenameOrder order(run.names, context.folderNames(), context.folder);
+        run.readRows(std::move(rows), false);
+        RenameOrder order(std::move(run.plans), context.folderNames(), false);
         run.status.setText(mainwin::kInfoPart,
                            (imported ? kImportedHeading : "") + previewSummary(run.tally(order.outcomes())));
     }
@@ -331,8 +356,8 @@ void apply(const RunContext& context) {
 
     Run run(*type, main, context.folder);
     if (imported) run.rule = importedNamesRule(rows, context.importedName);
-    run.readRows(rows);
-    RenameOrder order(run.names, context.folderNames(), context.folder);
+    run.readRows(rows, true);
+    RenameOrder order(std::move(run.plans), context.folderNames());
     Renamer renamer(context, run, order);
     RunProgress progress(run.status, "正在改名 ", static_cast<int32_t>(order.moves().size()));
     if (!renamer.run(progress)) {

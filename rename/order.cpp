@@ -1,40 +1,10 @@
 #include "rename/order.h"
 
+#include <utility>
+
 namespace vel {
 
 namespace {
-
-// Keys to rows for a run of up to 100,000 rows: one flat table, filled
-// once, no allocation per row.
-class KeyIndex {
-public:
-    explicit KeyIndex(size_t rows) {
-        size_t slots = 16;
-        while (slots < rows * 2) slots *= 2;
-        keys_.resize(slots);
-        rows_.assign(slots, -1);
-    }
-    // The row of `key`; -1 when it has none.
-    int32_t find(uint64_t key) const { return rows_[slot(key)]; }
-    // Gives `key` to `row`; false when the key has a row already.
-    bool insert(uint64_t key, int32_t row) {
-        size_t i = slot(key);
-        if (rows_[i] >= 0) return false;
-        keys_[i] = key;
-        rows_[i] = row;
-        return true;
-    }
-
-private:
-    size_t slot(uint64_t key) const {
-        size_t mask = keys_.size() - 1;
-        size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-        while (rows_[i] >= 0 && keys_[i] != key) i = (i + 1) & mask;
-        return i;
-    }
-    std::vector<uint64_t> keys_;
-    std::vector<int32_t> rows_;  // -1: a free slot
-};
 
 enum Role : uint8_t {
     Stays,    // keeps its name: its outcome is set
@@ -45,60 +15,116 @@ enum Role : uint8_t {
 
 }  // namespace
 
+RowPlan planRow(const RowRename& r, const std::string& folderPath) {
+    RowPlan plan;
+    if (r.splitsCharacter) {
+        plan.stays = RenameOutcome::SplitsCharacter;
+    } else if (RenameOutcome check = checkNames(folderPath, r.from, r.to); check != RenameOutcome::Renamed) {
+        plan.stays = check;
+    } else if (r.from == r.to) {
+        plan.stays = RenameOutcome::Unchanged;
+    } else {
+        plan.fromKey = names::keyHash(r.from);
+        plan.toKey = names::keyHash(r.to);
+        // The keys themselves are built only when the digests agree.
+        plan.changeOfCase = plan.fromKey == plan.toKey && names::nameKey(r.from) == names::nameKey(r.to);
+    }
+    return plan;
+}
+
+namespace {
+
+std::vector<RowPlan> planRows(const std::vector<RowRename>& rows, const std::string& folderPath) {
+    std::vector<RowPlan> plans;
+    plans.reserve(rows.size());
+    for (const RowRename& r : rows) plans.push_back(planRow(r, folderPath));
+    return plans;
+}
+
+// The rows that may move: the tables are as large as they need, so that a
+// preview of 100,000 rows where few change keeps little.
+size_t movable(const std::vector<RowPlan>& rows) {
+    size_t n = 0;
+    for (const RowPlan& r : rows) n += r.stays == RenameOutcome::Renamed;
+    return n;
+}
+
+}  // namespace
+
 RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder,
                          const std::string& folderPath)
-    : outcomes_(rows.size(), RenameOutcome::Unchanged) {
+    : RenameOrder(planRows(rows, folderPath), folder) {}
+
+RenameOrder::KeyIndex::KeyIndex(const std::vector<RowPlan>& rows, uint64_t RowPlan::*key, size_t capacity)
+    : rows_(rows), key_(key), slots_(capacity + capacity / 2 + 1, -1) {}
+
+size_t RenameOrder::KeyIndex::slot(uint64_t key) const {
+    // The digest's top bits scaled to the table; then the next free slot.
+    const size_t size = slots_.size();
+    size_t i = static_cast<size_t>(((key * 0x9E3779B97F4A7C15ull) >> 32) * size >> 32);
+    while (slots_[i] >= 0 && rows_[static_cast<size_t>(slots_[i])].*key_ != key)
+        if (++i == size) i = 0;
+    return i;
+}
+
+bool RenameOrder::KeyIndex::insert(int32_t row) {
+    size_t i = slot(rows_[static_cast<size_t>(row)].*key_);
+    if (slots_[i] >= 0) return false;
+    slots_[i] = row;
+    return true;
+}
+
+RenameOrder::RenameOrder(std::vector<RowPlan> plans, const names::NameSet& folder, bool withMoves)
+    : rows_(std::move(plans)),
+      outcomes_(rows_.size(), RenameOutcome::Unchanged),
+      claimant_(rows_, &RowPlan::toKey, movable(rows_)) {
+    const std::vector<RowPlan>& rows = rows_;
     const size_t n = rows.size();
-    std::vector<uint64_t> fromKey(n), toKey(n);
     std::vector<Role> role(n, Stays);
-    KeyIndex holder(n);    // a mover's old key -> that row
-    KeyIndex claimant(n);  // a new name's key -> the mover that takes it
-    targets_.reserve(n);
+    KeyIndex holder(rows, &RowPlan::fromKey, movable(rows));  // a mover's old key -> that row
+    KeyIndex& claimant = claimant_;
+    if (withMoves) moves_.reserve(movable(rows));
+    auto move = [this, withMoves](int32_t row, Move::Kind kind) {
+        if (withMoves) moves_.push_back({row, kind});
+    };
+    auto fromKey = [&rows](int32_t row) { return rows[static_cast<size_t>(row)].fromKey; };
+    auto toKey = [&rows](int32_t row) { return rows[static_cast<size_t>(row)].toKey; };
 
     for (size_t i = 0; i < n; ++i) {
-        const RowRename& r = rows[i];
+        const RowPlan& r = rows[i];
         const int32_t row = static_cast<int32_t>(i);
-        if (r.splitsCharacter) {
-            outcomes_[i] = RenameOutcome::SplitsCharacter;
+        if (r.stays != RenameOutcome::Renamed) {
+            outcomes_[i] = r.stays;
             continue;
         }
-        if (RenameOutcome check = checkNames(folderPath, r.from, r.to); check != RenameOutcome::Renamed) {
-            outcomes_[i] = check;
-            continue;
-        }
-        if (r.from == r.to) continue;
-        fromKey[i] = names::keyHash(r.from);
         // A second row for an entry that a row moves already cannot find it.
-        if (!folder.contains(fromKey[i]) || holder.find(fromKey[i]) >= 0) {
+        if (!folder.contains(r.fromKey) || holder.find(r.fromKey) >= 0) {
             outcomes_[i] = RenameOutcome::Gone;
             continue;
         }
-        toKey[i] = names::keyHash(r.to);
-        // The keys themselves are built only when the digests agree.
-        if (fromKey[i] == toKey[i] && names::nameKey(r.from) == names::nameKey(r.to)) {
+        if (r.changeOfCase) {
             role[i] = OwnCase;
             outcomes_[i] = RenameOutcome::Renamed;
             continue;
         }
-        if (!claimant.insert(toKey[i], row)) {
+        if (!claimant.insert(row)) {
             role[i] = Second;
             continue;
         }
-        holder.insert(fromKey[i], row);
-        targets_.insert(toKey[i]);
+        holder.insert(row);
         role[i] = Mover;
     }
 
     // Each mover waits on at most one row (the one holding its new name) and
     // is waited on by at most one (the one taking its old name), so the
     // movers fall into chains and rings, each walked once.
-    auto waitsOn = [&](int32_t row) { return holder.find(toKey[row]); };
-    auto waitedOnBy = [&](int32_t row) { return claimant.find(fromKey[row]); };
+    auto waitsOn = [&](int32_t row) { return holder.find(toKey(row)); };
+    auto waitedOnBy = [&](int32_t row) { return claimant.find(fromKey(row)); };
     std::vector<bool> placed(n, false);
     std::vector<int32_t> chain;
     for (size_t i = 0; i < n; ++i) {
         const int32_t row = static_cast<int32_t>(i);
-        if (role[i] == OwnCase) moves_.push_back({row, Move::ChangeOfCase});
+        if (role[i] == OwnCase) move(row, Move::ChangeOfCase);
         if (role[i] != Mover || placed[i]) continue;
         // Back to the start of the chain, unless the way back comes round
         // to this row: then it is a ring, and this is its first row.
@@ -112,25 +138,25 @@ RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSe
             first = p;
         }
         if (ring) {
-            moves_.push_back({row, Move::Aside});
+            move(row, Move::Aside);
             placed[i] = true;
             for (int32_t p = waitedOnBy(row); p != row; p = waitedOnBy(p)) {
-                moves_.push_back({p, Move::Direct});
+                move(p, Move::Direct);
                 placed[p] = true;
                 outcomes_[p] = RenameOutcome::Renamed;
             }
-            moves_.push_back({row, Move::Back});
+            move(row, Move::Back);
             outcomes_[i] = RenameOutcome::Renamed;
             continue;
         }
         chain.clear();
         for (int32_t p = first; p >= 0; p = waitsOn(p)) chain.push_back(p);
         // The last row's new name is free, or held by an entry that stays.
-        const bool blocked = folder.contains(toKey[chain.back()]);
+        const bool blocked = folder.contains(toKey(chain.back()));
         for (auto p = chain.rbegin(); p != chain.rend(); ++p) {
             placed[*p] = true;
             outcomes_[*p] = blocked ? RenameOutcome::Taken : RenameOutcome::Renamed;
-            if (!blocked) moves_.push_back({*p, Move::Direct});
+            if (!blocked) move(*p, Move::Direct);
         }
     }
 
@@ -138,8 +164,8 @@ RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSe
     // when the run is over, it is taken whoever asked first.
     for (size_t i = 0; i < n; ++i) {
         if (role[i] != Second) continue;
-        int32_t h = holder.find(toKey[i]);
-        bool held = h >= 0 ? outcomes_[h] != RenameOutcome::Renamed : folder.contains(toKey[i]);
+        int32_t h = holder.find(rows[i].toKey);
+        bool held = h >= 0 ? outcomes_[h] != RenameOutcome::Renamed : folder.contains(rows[i].toKey);
         outcomes_[i] = held ? RenameOutcome::Taken : RenameOutcome::Duplicate;
     }
 }

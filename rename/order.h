@@ -27,6 +27,19 @@ struct RowRename {
     bool splitsCharacter = false;  // the rule's name would cut a character: the row stays
 };
 
+// What the order needs of a row: the keys of its names, and whether the
+// name check lets it move at all. 20 bytes: a preview of 100,000 rows keeps
+// one each.
+#pragma pack(push, 4)
+struct RowPlan {
+    uint64_t fromKey = 0, toKey = 0;
+    RenameOutcome stays = RenameOutcome::Renamed;  // any other: the row stays, with this outcome
+    bool changeOfCase = false;                     // one key, other letters
+};
+#pragma pack(pop)
+// `folderPath` (ending in "\") is the one the name check measures with.
+RowPlan planRow(const RowRename& row, const std::string& folderPath);
+
 class RenameOrder {
 public:
     // What one step of the apply does to the file of `row`.
@@ -41,8 +54,10 @@ public:
         Kind kind;
     };
 
-    // `rows` in row order; `folder`: the keys of every entry of the folder,
-    // whose path (ending in "\") the name check measures with each name.
+    // `rows` in row order; `folder`: the keys of every entry of the folder.
+    // `withMoves` false: the outcomes alone, as a preview needs them.
+    RenameOrder(std::vector<RowPlan> rows, const names::NameSet& folder, bool withMoves = true);
+    // The same, planning each row with planRow.
     RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder,
                 const std::string& folderPath = std::string());
 
@@ -52,12 +67,34 @@ public:
     const std::vector<Move>& moves() const { return moves_; }
     // Whether some row of the run is meant to take a name of this key: a
     // temporary name must not.
-    bool isTarget(uint64_t key) const { return targets_.contains(key); }
+    bool isTarget(uint64_t key) const { return claimant_.find(key) >= 0; }
+
+    RenameOrder(const RenameOrder&) = delete;
+    RenameOrder& operator=(const RenameOrder&) = delete;
+
+    // Keys to rows for a run of up to 100,000 rows: one flat table of row
+    // numbers, filled once, no allocation per row; a row's key is read from
+    // its plan.
+    class KeyIndex {
+    public:
+        KeyIndex(const std::vector<RowPlan>& rows, uint64_t RowPlan::*key, size_t capacity);
+        // The row of `key`; -1 when it has none.
+        int32_t find(uint64_t key) const { return slots_[slot(key)]; }
+        // Gives the key of `row` to it; false when the key has a row already.
+        bool insert(int32_t row);
+
+    private:
+        size_t slot(uint64_t key) const;
+        const std::vector<RowPlan>& rows_;
+        uint64_t RowPlan::*key_;
+        std::vector<int32_t> slots_;  // -1: a free slot
+    };
 
 private:
+    std::vector<RowPlan> rows_;
     std::vector<RenameOutcome> outcomes_;
     std::vector<Move> moves_;
-    names::NameSet targets_;  // keys of the new names of the rows that may move
+    KeyIndex claimant_;  // a new name's key -> the row that may move that takes it
 };
 
 }  // namespace vel

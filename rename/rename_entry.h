@@ -11,7 +11,7 @@
 
 namespace vel {
 
-enum class RenameOutcome {
+enum class RenameOutcome : uint8_t {
     Renamed,
     Unchanged,        // the new name is the old one: nothing to do
     Refused,          // a name failed the name check; the disk was not asked

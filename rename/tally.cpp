@@ -51,6 +51,11 @@ void RunTally::add(const RenameResult& result, const std::string& from, const st
     if (firstMiss_.empty()) firstMiss_ = missText(from, to, result);
 }
 
+bool RunTally::keepsNames(const RenameResult& result) const {
+    if (result == RenameOutcome::Shortened) return firstShortened_.empty();
+    return result != RenameOutcome::Renamed && result != RenameOutcome::Unchanged && firstMiss_.empty();
+}
+
 int32_t RunTally::missed() const {
     int32_t n = 0;
     for (RenameOutcome o : kMisses) n += count(o);

@@ -16,6 +16,9 @@ namespace vel {
 class RunTally {
 public:
     void add(const RenameResult& result, const std::string& from, const std::string& to);
+    // Whether add() keeps anything of the row's names for this result: the
+    // first row missed, the first shortened. Other rows may pass none.
+    bool keepsNames(const RenameResult& result) const;
     int32_t count(RenameOutcome outcome) const { return counts_[static_cast<int>(outcome)]; }
     // Rows that were meant to change name and did not.
     int32_t missed() const;

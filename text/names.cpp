@@ -146,15 +146,16 @@ uint64_t keyHash(const std::string& name) {
 // ---- NameSet -----------------------------------------------------------------
 
 size_t NameSet::home(uint64_t key) const {
-    // The keys are FNV digests already; the multiply spreads their high bits
-    // over the slot number, whose width is the table's.
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    // The keys are FNV digests already; the multiply spreads their high bits,
+    // which are then scaled to the table, whatever its size.
+    return static_cast<size_t>(((key * 0x9E3779B97F4A7C15ull) >> 32) * slots_.size() >> 32);
 }
 
+size_t NameSet::next(size_t slot) const { return slot + 1 == slots_.size() ? 0 : slot + 1; }
+
 size_t NameSet::find(uint64_t key) const {
-    size_t mask = slots_.size() - 1;
     size_t i = home(key);
-    while (slots_[i] != 0 && slots_[i] != key) i = (i + 1) & mask;
+    while (slots_[i] != 0 && slots_[i] != key) i = next(i);
     return i;
 }
 
@@ -169,8 +170,8 @@ bool NameSet::insert(uint64_t key) {
         hasZero_ = true;
         return added;
     }
-    // At most half full, so the runs the probes walk stay short.
-    if ((size_ + 1) * 2 > slots_.size()) grow();
+    // At most two thirds full, so the runs the probes walk stay short.
+    if ((size_ + 1) * 3 > slots_.size() * 2) grow();
     size_t i = find(key);
     if (slots_[i] == key) return false;
     slots_[i] = key;
@@ -196,12 +197,11 @@ bool NameSet::erase(uint64_t key) {
         return had;
     }
     if (size_ == 0) return false;
-    size_t mask = slots_.size() - 1;
     size_t hole = find(key);
     if (slots_[hole] != key) return false;
     // Keys after the hole that could not sit at their home slot move back
     // into it, so that no probe for them stops early at the emptied slot.
-    for (size_t j = (hole + 1) & mask; slots_[j] != 0; j = (j + 1) & mask) {
+    for (size_t j = next(hole); slots_[j] != 0; j = next(j)) {
         size_t k = home(slots_[j]);
         // k lies cyclically in (hole, j]: the key is where it may stay.
         bool stays = hole < j ? (hole < k && k <= j) : (hole < k || k <= j);
@@ -221,8 +221,9 @@ void NameSet::clear() {
 }
 
 void NameSet::reserve(size_t keys) {
-    size_t slots = slots_.empty() ? 64 : slots_.size();
-    while (slots < keys * 2) slots *= 2;
+    // Half as many slots again as keys: 100,000 names take 1.2 MB, where
+    // doubling to a power of two took 2 MB.
+    size_t slots = std::max<size_t>(64, keys + keys / 2 + 1);
     if (slots > slots_.size()) rehash(slots);
 }
 

@@ -79,8 +79,9 @@ public:
 private:
     size_t home(uint64_t key) const;
     size_t find(uint64_t key) const;  // the key's slot, or the empty slot where it would go
+    size_t next(size_t slot) const;   // the slot after, the first after the last
     void grow();
-    void rehash(size_t slots);  // slots: a power of two
+    void rehash(size_t slots);
 
     // A slot holding 0 is free; the key 0 itself is kept aside in hasZero_.
     std::vector<uint64_t> slots_;

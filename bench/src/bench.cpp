@@ -410,6 +410,19 @@ void makeRenameFolder(Bench& b) {
     }
 }
 
+// VEL_BENCH_TRACE set: the memory after each step, on standard error, to
+// see which step sets the peak.
+void traceMemory(const char* step, int round = -1) {
+    if (!std::getenv("VEL_BENCH_TRACE")) return;
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+    std::fprintf(stderr, "%s", step);
+    if (round >= 0) std::fprintf(stderr, " round %d", round);
+    std::fprintf(stderr, ": peak %.1f, working set %.1f, private %.1f MB\n", c.PeakWorkingSetSize / 1048576.0,
+                 c.WorkingSetSize / 1048576.0, c.PagefileUsage / 1048576.0);
+}
+
 double peakWorkingSet(Bench&) {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -515,6 +528,7 @@ Samples runRounds(Bench& b) {
                 // rename ones move to their own folder themselves.
                 pickFolder(b.folder);
                 samples[i].push_back(kMeasurements[i].run(b));
+                traceMemory(kMeasurements[i].name, round);
             }
     return samples;
 }
@@ -535,8 +549,10 @@ ProgramImage g_image;
 
 int32_t VEL_CALL benchMain() {
     bindImage(g_image);
+    traceMemory("start");
     slots().loadWindow(ui::mainWindow().id);
     settle();
+    traceMemory("window");
     // As the user's click in the tree: the folder becomes the listed one.
     Value args[2] = {mainForm().ctl("目录树1").value(), text(g_bench.folder)};
     if (!asBool(slots().libraryCommand(kLibDirTree, kTreeSetPath, 2, args))) {
@@ -544,6 +560,7 @@ int32_t VEL_CALL benchMain() {
         return 1;
     }
     settle();
+    traceMemory("listed");
     countNames(g_bench.folder + "\\*.*");  // every round finds the folder read once before
     makeRenameFolder(g_bench);
     makeMp3Folder(g_bench);
