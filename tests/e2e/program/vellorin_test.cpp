@@ -1192,10 +1192,12 @@ TEST_F(StartTest, TimeBoxesOpenNoContextMenuAndTakeNoPaste) {
     }
 }
 
-// An apply long enough to be watched: a few thousand files.
+// An apply long enough to be watched: seconds of renames, however fast the
+// machine, so that a click made while it shows its progress comes well
+// before its end.
 class LongApplyTest : public VellorinTest {
 protected:
-    static constexpr int kFiles = 3000;
+    static constexpr int kFiles = 10000;
     std::vector<Entry> entries() const override {
         std::vector<Entry> files;
         for (int i = 0; i < kFiles; ++i) files.push_back({L"f" + std::to_wstring(10000 + i) + L".txt", "x"});
@@ -1222,10 +1224,7 @@ TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
         progress = part(2);
         return progress.rfind(L"正在改名 ", 0) == 0;
     })) << testing::PrintToString(progress);
-    // The window answers while the renames go on, and a click on 撤消更名
-    // now is thrown away rather than run later.
-    DWORD_PTR result = 0;
-    EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
+    // A click on 撤消更名 now is thrown away rather than run later.
     clickLater(button(L"撤消更名"));
     // The status part is read by a message the program answers in its pump,
     // after the click was queued: still the progress, so the click came
@@ -1233,8 +1232,12 @@ TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
     std::wstring afterClick = part(2);
     ASSERT_EQ(afterClick.rfind(L"正在改名 ", 0), 0u)
         << "the run was over before the click: " << testing::PrintToString(afterClick);
+    // The window answers while the renames go on.
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0);
     EXPECT_TRUE(waitFor([&] { return part(2) != progress; }, 2000)) << "progress moves on";
-    EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 3000 个"; }, 120000)) << testing::PrintToString(part(2));
+    const std::wstring summary = L"改名: 成功 " + std::to_wstring(kFiles) + L" 个";
+    EXPECT_TRUE(waitFor([&] { return part(2) == summary; }, 300000)) << testing::PrintToString(part(2));
     EXPECT_TRUE(waitFor([&] { return list().count() == kFiles; }));
     std::vector<std::wstring> onDisk = folderNames(fixture_);
     EXPECT_EQ(std::count_if(onDisk.begin(), onDisk.end(),
