@@ -83,6 +83,38 @@ Player& player() {
     return *p;
 }
 
+// Whether another program holds the file so that no one else may read it.
+bool heldElsewhere(const std::wstring& path) {
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool newerRequest(Player& p) {
+    std::lock_guard<std::mutex> hold(p.lock);
+    return p.pending;
+}
+
+// Opens `path` under the alias and starts it; false when it cannot. Another
+// program may hold the file alone for a moment (a virus scanner, an indexer):
+// a failed open is tried again after a pause, and again while the file stays
+// held, for two seconds at most, unless a newer request comes meanwhile.
+bool openAndPlay(Player& p, const std::string& path) {
+    constexpr int kTries = 8;
+    constexpr auto kPause = std::chrono::milliseconds(250);
+    const std::wstring file = widen(path);
+    for (int tried = 1;; ++tried) {
+        // The type is named so that the file's extension does not matter.
+        if (mci(L"open \"" + file + L"\" type mpegvideo alias " + kAlias)) {
+            if (mci(std::wstring(L"play ") + kAlias)) return true;
+            mci(std::wstring(L"close ") + kAlias);
+            return false;
+        }
+        if (tried == kTries || (tried > 1 && !heldElsewhere(file)) || newerRequest(p)) return false;
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
 // Only the newest request counts: those that came while a file was being
 // opened are dropped.
 void playerLoop() {
@@ -99,12 +131,7 @@ void playerLoop() {
         p.open = false;
         PlayOutcome outcome = PlayOutcome::Stopped;
         if (!path.empty()) {
-            // The type is named so that the file's extension does not matter.
-            p.open = mci(L"open \"" + widen(path) + L"\" type mpegvideo alias " + kAlias);
-            if (p.open && !mci(std::wstring(L"play ") + kAlias)) {
-                mci(std::wstring(L"close ") + kAlias);
-                p.open = false;
-            }
+            p.open = openAndPlay(p, path);
             outcome = p.open ? PlayOutcome::Playing : PlayOutcome::Failed;
         }
 

@@ -1341,7 +1341,9 @@ TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
     // Another file closes the first; the untagged one is never renamed, so
     // it may play on through the apply.
     ASSERT_TRUE(doubleClick(untagged));
-    EXPECT_TRUE(waitFor([&] { return heldOpen(L"03.mp3") && !heldOpen(L"01.mp3"); }, 60000));
+    EXPECT_TRUE(waitFor([&] { return heldOpen(L"03.mp3") && !heldOpen(L"01.mp3"); }, 60000))
+        << "03.mp3 held " << heldOpen(L"03.mp3") << ", 01.mp3 held " << heldOpen(L"01.mp3") << "; the focused row "
+        << SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) << ", 03.mp3's " << untagged;
     EXPECT_EQ(messageBox(program_->pid()).box, nullptr) << "playing says nothing";
 
     for (int row : {song, v2Only, untagged, flagged}) ASSERT_TRUE(list().select(row));

@@ -161,4 +161,20 @@ TEST(Mp3Play, PlaysInTheBackgroundAndFailsQuietly) {
     EXPECT_EQ(vel::win::waitForPlayer(60000), PlayOutcome::Stopped);
 }
 
+// Another program holding the file alone for a moment (a virus scanner, an
+// indexer, a window test looking whether the file is open) does not keep it
+// from playing: the player tries again once the file is let go.
+TEST(Mp3Play, AFileHeldForAMomentPlaysOnceLetGo) {
+    Scratch s;
+    std::string song = s.file("held.mp3", silence(400));
+    HANDLE held = CreateFileW(widen(song).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(vel::win::playFile(song));
+    Sleep(500);  // the player's first open comes while the file is held
+    CloseHandle(held);
+    EXPECT_EQ(vel::win::waitForPlayer(60000), PlayOutcome::Playing);
+    vel::win::stopPlaying();
+    EXPECT_EQ(vel::win::waitForPlayer(60000), PlayOutcome::Stopped);
+}
+
 }  // namespace
