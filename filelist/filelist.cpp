@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "filelist/listed_rows.h"
 #include "image/datetime.h"
 #include "image/facade.h"
 #include "image/program.h"
@@ -16,11 +17,18 @@ namespace vel::filelist {
 namespace {
 
 constexpr uint32_t kFolderBit = 0x10;
+constexpr int32_t kNewNameColumn = 1;
+const char kUnspellableNote[] = "(名称含GBK无法显示的字符)";
 
 // The listed folder and the keys of its entries (complete once g_allKeys).
 std::string g_folder;
 names::NameSet g_keys;
 bool g_allKeys = false;
+
+// The listed rows as the list shows them, and the order the user chose for
+// them, kept from listing to listing.
+ListedRows g_rows;
+ListOrder g_order;
 
 // The keys a search finds, in the order found, go into the set after it: the
 // set of a large folder is an array of megabytes, which the steps of the
@@ -94,13 +102,19 @@ void Listing::pass(const std::string& pattern, uint32_t kinds, bool folderRows) 
         if (folder && isDots(name)) continue;
         g_found.push_back(names::keyHash(name));
         if (folder && !folderRows) continue;
+        g_rows.add(name, folder, entry_.size, entry_.modified);
         stamps_.write(time_, entry_.modified);
+        // A name GBK cannot spell came with "?" for its characters: the row
+        // is marked, and 新名称 says why no run will rename it.
+        const bool spelt = names::spellsEveryCharacter(name);
+        const char* note = spelt ? "" : kUnspellableNote;
         if (folder) {
-            rows_.add(1, {name.c_str(), "", "文件夹", "", time_});
+            rows_.add(spelt ? kFolderPicture : kUnspellableFolderPicture, {name.c_str(), note, "文件夹", "", time_});
         } else {
             const char* type = afterLastDot(name.c_str());
             formatSize(size_, entry_.size);
-            rows_.add(0, {name.c_str(), "", type ? type : "", size_, time_});
+            rows_.add(spelt ? kFilePicture : kUnspellableFilePicture,
+                      {name.c_str(), note, type ? type : "", size_, time_});
         }
         if (rows_.size() > kRowBlockBytes) list_.appendRows(rows_);
     }
@@ -120,7 +134,7 @@ StatusBar statusBar() { return StatusBar(mainForm().ctl(mainwin::kStatusBar)); }
 std::string listableFolder(Ctl tree) {
     std::string path = rt::treePath(tree);
     if (path.empty()) return path;
-    if (!spellsEveryCharacter(path)) {
+    if (!names::spellsEveryCharacter(path)) {
         inform("文件夹名含有GBK不能表示的字符,无法列出:" + path);
         return "";
     }
@@ -128,7 +142,7 @@ std::string listableFolder(Ctl tree) {
     inform("文件夹已不存在:" + path);
     if (!rt::rereadTree(tree)) return "";
     path = rt::treePath(tree);
-    return !path.empty() && spellsEveryCharacter(path) && rt::fileExists(path) ? folderWithSeparator(path) : "";
+    return !path.empty() && names::spellsEveryCharacter(path) && rt::fileExists(path) ? folderWithSeparator(path) : "";
 }
 
 }  // namespace
@@ -175,14 +189,6 @@ std::string folderWithSeparator(const std::string& path) {
     return path.substr(0, runStart + 1);
 }
 
-bool spellsEveryCharacter(const std::string& path) {
-    for (size_t pos = 0, len; pos < path.size(); pos += len) {
-        len = gbk::charLength(path, pos);
-        if (len == 1 && path[pos] == '?') return false;
-    }
-    return true;
-}
-
 // ---- the listed folder -------------------------------------------------------
 
 const std::string& currentFolder() { return g_folder; }
@@ -202,6 +208,58 @@ void reset() {
     g_folder.clear();
     g_keys.clear();
     g_allKeys = false;
+    g_rows.clear();
+    g_order = ListOrder{};
+}
+
+// ---- order -------------------------------------------------------------------
+
+namespace {
+
+// The rows of the list and of g_rows take the chosen order together.
+void sortRows(const ReportList& list) {
+    if (!sortsBy(g_order.column)) return;
+    std::vector<int32_t> order = g_rows.sorted(g_order);
+    if (list.reorder(order)) g_rows.reorder(order);
+}
+
+}  // namespace
+
+const ListOrder& listOrder() { return g_order; }
+
+void setListOrder(const ListOrder& order) {
+    g_order = order;
+    ReportList list = fileList();
+    if (!sortsBy(order.column)) {
+        list.setSortMark(-1, 0);
+        return;
+    }
+    sortRows(list);
+    list.setSortMark(order.column, order.descending ? -1 : 1);
+}
+
+void sortByColumn(int32_t column) {
+    if (!sortsBy(column)) return;
+    ListOrder order;
+    order.column = column;
+    order.descending = g_order.column == column && !g_order.descending;
+    setListOrder(order);
+}
+
+// ---- imported names ----------------------------------------------------------
+
+void showImportedName(int32_t row, const std::string& name) {
+    // A row past the last is left alone by both.
+    fileList().setCell(row, kNewNameColumn, name);
+    g_rows.setImported(row, name);
+}
+
+std::optional<std::string> importedName(int32_t row) {
+    std::optional<std::string_view> bound = g_rows.imported(row);
+    if (!bound) return std::nullopt;
+    std::string shown = fileList().cell(row, kNewNameColumn);
+    if (shown != *bound) return std::nullopt;
+    return shown;
 }
 
 // ---- listing -----------------------------------------------------------------
@@ -213,6 +271,7 @@ void listFolder(const std::string& filter) {
     // none to empty it keeps its text (the start-up text included).
     const bool hadSelection = list.selectedCount() > 0;
     list.clear();
+    g_rows.clear();
 
     std::string& folder = g_folder;
     folder = listableFolder(form.ctl(mainwin::kFolderTree));
@@ -236,6 +295,7 @@ void listFolder(const std::string& filter) {
         if (!gbk::hasSeparator(files))
             listing.pass(folder + files, everyFile && !withFolders ? kFindAll : kFindFiles, false);
         listing.finish();
+        sortRows(list);
     }
 
     StatusBar status(form.ctl(mainwin::kStatusBar));
@@ -295,6 +355,8 @@ bool renameInPlace(int32_t row) {
         case RenameOutcome::Renamed:
             g_keys.erase(names::keyHash(old));
             g_keys.insert(names::keyHash(typed));
+            // The row keeps its place until the list is sorted again.
+            g_rows.rename(row, typed);
             return true;
         default: inform("重命名失败: " + missText(old, typed, result)); return false;
     }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "filelist/listed_rows.h"
 #include "text/names.h"
 
 namespace vel::filelist {
@@ -45,9 +47,28 @@ const std::string& currentFolder();
 const names::NameSet& folderNames();
 void reset();  // a new start of the program: no folder listed
 
-// False when a character of the path stands as a lone "?": the tree writes
-// that for a character GBK cannot spell, and no real name holds one.
-bool spellsEveryCharacter(const std::string& path);
+// ---- the order of the rows ----
+// Until a column's header is clicked the rows stay in the order the folder's
+// enumeration gives them. Once one is, every listing (a refresh, another
+// folder, the relisting after an apply or undo) shows its rows in that
+// column's order, until another header is clicked.
+const ListOrder& listOrder();
+// Sorts the rows now (their selection, current row and 新名称 moving with
+// them) and shows the order on the header; a column that sorts nothing
+// clears the order and the header, and leaves the rows where they are.
+void setListOrder(const ListOrder& order);
+// A click on a column's header: sorts by it, or reverses the order when the
+// list is sorted by it already. 新名称 sorts nothing.
+void sortByColumn(int32_t column);
+
+// ---- names imported into 新名称 ----
+// The import's "确定" writes `name` into 新名称 of `row` and binds it to the
+// row's entry: it stays with the entry whatever order the rows take, until
+// the rows are listed again. An empty name is shown and binds nothing.
+void showImportedName(int32_t row, const std::string& name);
+// The name imported for the entry of `row`, while 新名称 still shows it (a
+// preview may have written another name there since).
+std::optional<std::string> importedName(int32_t row);
 
 // ---- actions on the main window ----
 // The tree's folder under `filter`. A folder that cannot be listed (gone, or

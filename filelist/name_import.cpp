@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "filelist/filelist.h"
 #include "image/program.h"
 #include "image/text_list.h"
 #include "text/gbk.h"
@@ -13,7 +14,6 @@ namespace vel::nameimport {
 namespace {
 
 const char kFilter[] = "文本文件(*.txt)|*.txt";
-constexpr int32_t kNewNameColumn = 1;
 // The window cannot close itself inside its own created event: its timer
 // closes it this long after the handler returned.
 constexpr int32_t kCloseDelayMs = 100;
@@ -25,7 +25,11 @@ TextList& importedLines() {
 
 }  // namespace
 
-std::string countLabel(size_t lines) { return "列表中新文件名数目：" + std::to_string(lines); }
+std::string countLabel(size_t lines, size_t names) {
+    std::string label = "列表中新文件名数目：" + std::to_string(lines);
+    if (names > 0) label += "\r\n确定后选替换字符, 查找框留空, 效果预览或应用改名即按此改名";
+    return label;
+}
 
 void fillList() {
     Form w = form(kImportWindow);
@@ -43,11 +47,14 @@ void fillList() {
     TextList& kept = importedLines();
     kept.clear();
     ReportList shown(w.ctl(importwin::kNameList));
+    size_t names = 0;
     for (const std::string& line : lines) {
         kept.append(line);
-        if (!line.empty()) shown.appendRow(line.c_str(), 0);
+        if (line.empty()) continue;
+        shown.appendRow(line.c_str(), 0);
+        ++names;
     }
-    w.setText(importwin::kCountLabel, countLabel(lines.size()));
+    w.setText(importwin::kCountLabel, countLabel(lines.size(), names));
 }
 
 void accept() {
@@ -55,7 +62,7 @@ void accept() {
     const TextList& lines = importedLines();
     // Lines past the last row have nowhere to go.
     int32_t n = std::min(lines.count(), files.rowCount());
-    for (int32_t i = 1; i <= n; ++i) files.setCell(i - 1, kNewNameColumn, lines.at(i));
+    for (int32_t i = 1; i <= n; ++i) filelist::showImportedName(i - 1, lines.at(i));
     rt::closeWindow(form(kImportWindow).id());
 }
 

@@ -11,8 +11,9 @@ namespace vel::nameimport {
 // beyond any folder's, and a list the import window can still show.
 constexpr size_t kMostListBytes = 16u << 20;
 
-// "列表中新文件名数目：" and the number of lines, empty ones included.
-std::string countLabel(size_t lines);
+// "列表中新文件名数目：" and the number of lines, empty ones included; when
+// `names` of them are not empty, a second line says how to rename by them.
+std::string countLabel(size_t lines, size_t names);
 
 void fillList();  // the import window was created: ask for the file, list it
 void accept();    // "确定": write the lines into the file list, close

@@ -200,6 +200,17 @@ enum DirTreeCommand : uint32_t {
 // "?" for each such character, as Windows' conversion writes it; "?" never
 // stands in a real name, so such a path names no folder.
 
+// The pictures of a report list's rows (kListAppendRow, RowBlock); any other
+// number shows as a file. A name GBK cannot spell has lost characters to "?"
+// on its way to the program, so two such names may read alike: their rows
+// carry a mark.
+enum RowPicture : int32_t {
+    kFilePicture = 0,
+    kFolderPicture = 1,
+    kUnspellableFilePicture = 2,
+    kUnspellableFolderPicture = 3,
+};
+
 enum UiExtCommand : uint32_t {
     kListClear = 1,          // (control) -> none
     kListAppendRow = 2,      // (control, title, image int) -> int row index
@@ -215,8 +226,17 @@ enum UiExtCommand : uint32_t {
     kListInvert = 12,        // (control) -> int: rows newly selected
     kListStartEdit = 13,     // (control, row) -> none
     kListAppendRows = 14,    // (control, byte array of rows, see RowBlock) -> int index of the first
-    kStatusSetText = 20,     // (control, part int, text) -> none
-    kStatusText = 21,        // (control, part int) -> text
+    // (control, byte array of int32 row indices: the row to stand first, then
+    // second...) -> logical. The rows take that order with their cells,
+    // pictures and selection; the current row and an open editor's row move
+    // with theirs. False, and nothing moves, unless every row is named once.
+    kListReorder = 15,
+    // (control, column int, direction int) -> none: the column's header shows
+    // the list sorted up (1) or down (-1) by it, the other headers nothing;
+    // direction 0 clears every header.
+    kListSetSortMark = 16,
+    kStatusSetText = 20,  // (control, part int, text) -> none
+    kStatusText = 21,     // (control, part int) -> text
 };
 
 // Drop-down box list commands, through the library command slot with the
@@ -320,6 +340,7 @@ enum EventNumber : int32_t {
     kEvSelectionChanged = 4,  // report list
     kEvRightClicked = 5,      // report list
     kEvEditFinished = 7,      // report list, with the row index
+    kEvColumnClicked = 8,     // report list: a column header clicked, with the column (from 0)
     kEvMouseDown = -1,
     kEvMouseUp = -2,
     kEvDoubleClick = -3,

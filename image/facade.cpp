@@ -139,6 +139,14 @@ int32_t ReportList::currentRow() const { return asInt(read(c_, kPropCurrentRow))
 void ReportList::startEdit(int32_t row) const { call(kLibUiExt, kListStartEdit, {c_.value(), integer(row)}); }
 std::string ReportList::editedText() const { return takeText(read(c_, kPropEditedText)); }
 void ReportList::focus() const { core(kCmdSetFocus, {c_.value()}); }
+bool ReportList::reorder(const std::vector<int32_t>& order) const {
+    std::vector<uint8_t> block(kByteArrayHeader + order.size() * sizeof(int32_t));
+    fillByteArray(block.data(), order.data(), order.size() * sizeof(int32_t));
+    return asBool(call(kLibUiExt, kListReorder, {c_.value(), bytes(block.data())}));
+}
+void ReportList::setSortMark(int32_t column, int32_t direction) const {
+    call(kLibUiExt, kListSetSortMark, {c_.value(), integer(column), integer(direction)});
+}
 
 void StatusBar::setText(int32_t part, const std::string& s) const {
     call(kLibUiExt, kStatusSetText, {c_.value(), integer(part), vel::text(s)});

@@ -102,6 +102,11 @@ public:
     void startEdit(int32_t row) const;
     std::string editedText() const;
     void focus() const;
+    // Row order[i] becomes row i, cells, picture and selection with it; false
+    // when `order` does not name every row once (nothing moves then).
+    bool reorder(const std::vector<int32_t>& order) const;
+    // The header of `column` shows the sort: 1 up, -1 down; 0 clears them all.
+    void setSortMark(int32_t column, int32_t direction) const;
 
 private:
     Ctl c_;

@@ -1,6 +1,6 @@
 // 大小写修改: one rule for the main part of the name, one for its extension.
-#include "text/gbk.h"
 #include "rename/rules.h"
+#include "text/gbk.h"
 
 namespace vel::rename {
 

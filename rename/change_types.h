@@ -31,6 +31,9 @@ struct ChangeType {
     // What a double click on a row does while it is chosen, given the listed
     // folder; null for nothing.
     void (*rowDoubleClicked)(const std::string& folder);
+    // Whether a run of it as the page stands takes the names imported into
+    // 新名称 (rules.h); null for never.
+    bool (*takesImportedNames)(const Form& main);
 };
 
 // In the order their radios are tested: the first one checked runs. The

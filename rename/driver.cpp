@@ -216,12 +216,27 @@ private:
     names::NameSet reserved_;                         // every temporary name picked in the run
 };
 
-// The rows to run on, after the questions a run starts with; empty to stop.
-std::vector<int32_t> rowsToRun(bool askFirst) {
-    if (askFirst && !rt::ask("确定要改名吗?强烈建议改名前预览.")) return {};
-    std::vector<int32_t> rows = ReportList(mainForm().ctl(mainwin::kFileList)).selectedRows();
-    if (rows.empty()) rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
-    return rows;
+const char kQuestion[] = "确定要改名吗?强烈建议改名前预览.";
+const char kImportedQuestion[] = "确定要按导入的文件名改名吗?强烈建议改名前预览.";
+// Heads the summaries of a run that takes the imported names.
+const char kImportedHeading[] = "按导入的文件名";
+
+std::vector<int32_t> selectedRows() { return ReportList(mainForm().ctl(mainwin::kFileList)).selectedRows(); }
+
+// The selected rows to run on, after the question a run starts with ("" for
+// none); empty to stop.
+std::vector<int32_t> rowsToRun(std::vector<int32_t> selected, const std::string& question) {
+    if (!question.empty() && !rt::ask(question)) return {};
+    if (selected.empty()) rt::notice("没有选择要更名的文件.按住Shift键可以连续多选,按住Ctrl键可以间隔多选.");
+    return selected;
+}
+
+bool takesImportedNames(const RunContext& context, const Form& main, const ChangeType* type,
+                        const std::vector<int32_t>& rows) {
+    if (!type || !type->takesImportedNames || !context.importedName || !type->takesImportedNames(main)) return false;
+    for (int32_t row : rows)
+        if (context.importedName(row)) return true;
+    return false;
 }
 
 // The list is rebuilt after an apply; the same positions are selected again,
@@ -260,8 +275,8 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
     RunProgress progress(status, "正在" + action.title + " ", static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string name = list.cell(rows[i], kNameColumn);
-        std::string miss =
-            names::isPlainName(name) ? action.act(context.folder + name) : reasonText(RenameOutcome::Refused);
+        RenameOutcome check = checkNames(name, name);
+        std::string miss = check == RenameOutcome::Renamed ? action.act(context.folder + name) : reasonText(check);
         if (miss.empty())
             ++done;
         else if (!missed++)
@@ -279,28 +294,34 @@ void applyAction(const RunContext& context, const Form& main, const RowAction& a
 
 void preview(const RunContext& context) {
     Form main = mainForm();
-    std::vector<int32_t> rows = rowsToRun(false);
+    std::vector<int32_t> rows = rowsToRun(selectedRows(), "");
     const ChangeType* type = chosenType(main);
+    const bool imported = takesImportedNames(context, main, type, rows);
     if (!rows.empty() && type && type->readAction) {
         StatusBar(main.ctl(mainwin::kStatusBar))
             .setText(mainwin::kInfoPart, actionPreview(type->readAction(main), rows.size()));
     } else if (!rows.empty() && type && type->read) {
         Run run(*type, main, context.folder);
+        if (imported) run.rule = importedNamesRule(rows, context.importedName);
         run.readRows(rows);
         RenameOrder order(run.names, context.folderNames());
-        run.status.setText(mainwin::kInfoPart, previewSummary(run.tally(order.outcomes())));
+        run.status.setText(mainwin::kInfoPart,
+                           (imported ? kImportedHeading : "") + previewSummary(run.tally(order.outcomes())));
     }
     ReportList(main.ctl(mainwin::kFileList)).focus();
 }
 
 void apply(const RunContext& context) {
     Form main = mainForm();
-    std::vector<int32_t> rows = rowsToRun(true);
     const ChangeType* type = chosenType(main);
+    std::vector<int32_t> rows = selectedRows();
+    const bool imported = takesImportedNames(context, main, type, rows);
+    rows = rowsToRun(std::move(rows), imported ? kImportedQuestion : kQuestion);
     if (!rows.empty() && type && type->readAction) return applyAction(context, main, type->readAction(main), rows);
     if (rows.empty() || !type || !type->read) return;
 
     Run run(*type, main, context.folder);
+    if (imported) run.rule = importedNamesRule(rows, context.importedName);
     run.readRows(rows);
     RenameOrder order(run.names, context.folderNames());
     Renamer renamer(context, run, order);
@@ -313,7 +334,7 @@ void apply(const RunContext& context) {
     RunTally tally = run.tally(renamer.outcomes());
     relistAndReselect(context, run.list, rows);
     bool kept = renamer.keep();
-    run.status.setText(mainwin::kInfoPart, applySummary(tally, kept));
+    run.status.setText(mainwin::kInfoPart, (imported ? kImportedHeading : "") + applySummary(tally, kept));
 }
 
 }  // namespace vel::rename

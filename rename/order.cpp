@@ -61,8 +61,8 @@ RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSe
             outcomes_[i] = RenameOutcome::SplitsCharacter;
             continue;
         }
-        if (!names::isPlainName(r.from) || !names::isPlainName(r.to)) {
-            outcomes_[i] = RenameOutcome::Refused;
+        if (RenameOutcome check = checkNames(r.from, r.to); check != RenameOutcome::Renamed) {
+            outcomes_[i] = check;
             continue;
         }
         if (r.from == r.to) continue;

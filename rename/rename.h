@@ -36,8 +36,14 @@ struct RunContext {
     // before any of them is tried (false: try none of them, nor any later).
     std::function<bool(const std::string& folder)> beginJournal;
     std::function<bool(const std::vector<record::Hop>& hops)> intend;
+    // The name imported for the entry of a list row, while 新名称 shows it.
+    ImportedName importedName;
 };
 
+// When the chosen type takes the imported names (change_types.h) and a
+// selected row has one, a run renames the selected rows to their imported
+// names, the others keeping theirs; its question and summary say so.
+//
 // Shows every new name in 新名称 and what an apply would do; renames nothing
 // and leaves the record as it was. For a type that renames nothing it only
 // says what an apply would set, and touches no file.

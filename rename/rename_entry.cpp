@@ -65,6 +65,7 @@ std::string reasonText(const RenameResult& result) {
         case RenameOutcome::Taken: return "已存在";
         case RenameOutcome::Duplicate: return "重名";
         case RenameOutcome::Refused: return "名称不合法";
+        case RenameOutcome::Unspellable: return "名称含GBK无法显示的字符";
         case RenameOutcome::Gone: return "找不到文件";
         case RenameOutcome::Denied: return "拒绝访问";
         case RenameOutcome::InUse: return "文件正在使用";
@@ -92,13 +93,18 @@ std::string temporaryName(const std::string& folder, const std::string& name,
     return "";
 }
 
+RenameOutcome checkNames(const std::string& from, const std::string& to) {
+    if (names::isPlainName(from) && names::isPlainName(to)) return RenameOutcome::Renamed;
+    return names::spellsEveryCharacter(from) ? RenameOutcome::Refused : RenameOutcome::Unspellable;
+}
+
 RenameResult renameHop(const std::string& folder, const std::string& from, const std::string& to) {
-    if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
+    if (RenameOutcome check = checkNames(from, to); check != RenameOutcome::Renamed) return check;
     return systemOutcome(rt::renameFile(folder + from, folder + to));
 }
 
 RenameResult renameEntry(const std::string& folder, const std::string& from, const std::string& to) {
-    if (!names::isPlainName(from) || !names::isPlainName(to)) return RenameOutcome::Refused;
+    if (RenameOutcome check = checkNames(from, to); check != RenameOutcome::Renamed) return check;
     if (from == to) return RenameOutcome::Unchanged;
     if (names::nameKey(from) == names::nameKey(to)) return changeCase(folder, from, to);
     return renameHop(folder, from, to);

@@ -15,6 +15,7 @@ enum class RenameOutcome {
     Renamed,
     Unchanged,        // the new name is the old one: nothing to do
     Refused,          // a name failed the name check; the disk was not asked
+    Unspellable,      // the old name holds a character GBK cannot spell: no name reaches the entry
     Taken,            // another entry has the new name
     Gone,             // no entry has the old name
     Denied,           // the system denied access
@@ -47,6 +48,10 @@ RenameResult systemOutcome(uint32_t error);
 std::string reasonText(const RenameResult& result);
 // "a.txt → b.txt 已存在": a row that was not renamed, as the status bar says it.
 std::string missText(const std::string& from, const std::string& to, const RenameResult& result);
+
+// Why the name check refuses renaming `from` to `to`: Unspellable when `from`
+// holds a character GBK cannot spell, else Refused; Renamed when it passes.
+RenameOutcome checkNames(const std::string& from, const std::string& to);
 
 // Renames folder + from to folder + to (folder ends in "\"). Both names must
 // pass the name check. A change of letter case alone goes through a free

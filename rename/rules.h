@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ struct ReplaceOptions {
 };
 std::string replaceName(const ReplaceOptions& options, const std::string& oldName);
 Rule readReplace(const Form& main, const std::string& folder);
+// With nothing to find, 替换字符 changes no name: a run then takes the names
+// imported into 新名称 instead, when the selection has any.
+bool replaceFindsNothing(const Form& main);
+
+// A run that takes the imported names: the row at each position of `rows`
+// (the selected rows, ascending) gets the name imported for its entry; a row
+// without one keeps its name.
+using ImportedName = std::function<std::optional<std::string>(int32_t row)>;
+Rule importedNamesRule(const std::vector<int32_t>& rows, const ImportedName& imported);
 
 // The integer a box holds: optional spaces, an optional sign and decimal
 // digits, nothing else. Anything else, an empty box included, reads as 0;

@@ -8,9 +8,10 @@ namespace {
 
 // The outcomes a row can miss by, in the order the summaries list them.
 constexpr RenameOutcome kMisses[] = {
-    RenameOutcome::Taken,  RenameOutcome::Duplicate,       RenameOutcome::Refused,    RenameOutcome::SplitsCharacter,
-    RenameOutcome::Gone,   RenameOutcome::Denied,          RenameOutcome::InUse,      RenameOutcome::TooLong,
-    RenameOutcome::Failed, RenameOutcome::NoTemporaryName, RenameOutcome::Unrecorded,
+    RenameOutcome::Taken,       RenameOutcome::Duplicate,       RenameOutcome::Refused,
+    RenameOutcome::Unspellable, RenameOutcome::SplitsCharacter, RenameOutcome::Gone,
+    RenameOutcome::Denied,      RenameOutcome::InUse,           RenameOutcome::TooLong,
+    RenameOutcome::Failed,      RenameOutcome::NoTemporaryName, RenameOutcome::Unrecorded,
 };
 
 // ", 名称不变 2 个, 未改名 3 个(已存在 2, 错误 1234 1): a.txt → b.txt 已存在"

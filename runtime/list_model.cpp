@@ -5,6 +5,12 @@
 
 namespace vel {
 
+namespace {
+uint8_t picture(int32_t image) {
+    return static_cast<uint8_t>(image >= kFilePicture && image <= kUnspellableFolderPicture ? image : kFilePicture);
+}
+}  // namespace
+
 ListModel::ListModel(int32_t columns) : columns_(std::max<int32_t>(1, columns)) {}
 
 std::string_view ListModel::cell(int32_t row, int32_t column) const {
@@ -26,7 +32,7 @@ int32_t ListModel::appendRow(std::string_view title, int32_t image) {
     cells_.push_back(CellPlace{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(title.size())});
     cells_.resize(cells_.size() + static_cast<size_t>(columns_ - 1), CellPlace{0, 0});
     text_.insert(text_.end(), title.begin(), title.end());
-    images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
+    images_.push_back(picture(image));
     selected_.push_back(0);
     return rowCount() - 1;
 }
@@ -45,7 +51,7 @@ int32_t ListModel::appendRows(std::string_view block) {
             if (size) std::memcpy(text_.data() + used, texts[c].data(), size);
             used += size;
         }
-        images_.push_back(static_cast<uint8_t>(image == 1 ? 1 : 0));
+        images_.push_back(picture(image));
         selected_.push_back(0);
     });
     text_.resize(used);
@@ -60,6 +66,37 @@ bool ListModel::setCell(int32_t row, int32_t column, std::string_view s) {
     text_.insert(text_.end(), s.begin(), s.end());
     if (unused_ > (size_t{1} << 20) && unused_ > text_.size() / 2) compact();
     return true;
+}
+
+bool ListModel::reorder(const int32_t* order, size_t count) {
+    if (count != images_.size()) return false;
+    std::vector<uint8_t> seen(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (!validRow(order[i]) || seen[order[i]]) return false;
+        seen[order[i]] = 1;
+    }
+    // The texts stay where they are in the buffer; only their places move.
+    const size_t n = static_cast<size_t>(columns_);
+    std::vector<CellPlace> cells(cells_.size());
+    std::vector<uint8_t> images(count), selected(count);
+    for (size_t i = 0; i < count; ++i) {
+        size_t from = static_cast<size_t>(order[i]);
+        std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(from * n), n,
+                    cells.begin() + static_cast<std::ptrdiff_t>(i * n));
+        images[i] = images_[from];
+        selected[i] = selected_[from];
+    }
+    cells_.swap(cells);
+    images_.swap(images);
+    selected_.swap(selected);
+    return true;
+}
+
+std::vector<int32_t> newPlaces(const int32_t* order, size_t count) {
+    std::vector<int32_t> places(count, -1);
+    for (size_t i = 0; i < count; ++i)
+        if (order[i] >= 0 && static_cast<size_t>(order[i]) < count) places[order[i]] = static_cast<int32_t>(i);
+    return places;
 }
 
 void ListModel::compact() {
@@ -163,6 +200,15 @@ Value listCommand(ListModel& model, ListSide& side, uint32_t command, const Args
             return integer(newly);
         }
         case kListStartEdit: side.startEdit(model.validRow(row) ? row : -1); return Value{};
+        case kListReorder: {
+            std::string_view data = a.given(1) ? byteArrayData(a[1]) : std::string_view();
+            std::vector<int32_t> order(data.size() / sizeof(int32_t));
+            if (!order.empty()) std::memcpy(order.data(), data.data(), order.size() * sizeof(int32_t));
+            if (data.size() % sizeof(int32_t) != 0 || !model.reorder(order.data(), order.size())) return logical(false);
+            side.rowsReordered(order.data(), order.size());
+            return logical(true);
+        }
+        case kListSetSortMark: side.sortMarkChanged(row, a.integer(2)); return Value{};
         default: return Value{};
     }
 }

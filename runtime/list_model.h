@@ -34,13 +34,16 @@ public:
     int32_t image(int32_t row) const { return validRow(row) ? images_[row] : 0; }
 
     void clear();
-    // Any image but 1 (folder) is 0 (file). Returns the new row's index.
+    // An image that is no RowPicture is a file's. Returns the new row's index.
     int32_t appendRow(std::string_view title, int32_t image);
     // The rows of a row block (see RowBlock); cells beyond the columns are
     // dropped. Returns how many rows were added; a malformed row ends it.
     int32_t appendRows(std::string_view block);
     // False outside the rows.
     bool setCell(int32_t row, int32_t column, std::string_view text);
+    // Row order[i] becomes row i, with its cells, picture and selection. False,
+    // and nothing moves, unless `order` names every row exactly once.
+    bool reorder(const int32_t* order, size_t count);
 
     // ---- selection ----
     // Each returns whether any row changed.
@@ -88,7 +91,7 @@ private:
     std::vector<CellPlace> cells_;  // row after row, columns_ cells each
     std::vector<char> text_;
     size_t unused_ = 0;              // bytes of text_ that no cell refers to any more
-    std::vector<uint8_t> images_;    // 0 file, 1 folder
+    std::vector<uint8_t> images_;    // RowPicture
     std::vector<uint8_t> selected_;  // 1 selected
     int32_t selectedCount_ = 0;
 };
@@ -103,7 +106,15 @@ public:
     // by one), or a bulk command changed any: one event for the command.
     virtual void selectionChanged(bool bulk) = 0;
     virtual void startEdit(int32_t row) = 0;  // a row of the list
+    // The rows took a new order: row order[i] is row i now.
+    virtual void rowsReordered(const int32_t* order, size_t count) = 0;
+    // kListSetSortMark: the header of `column` shows `direction` (1 up, -1
+    // down), the others none; direction 0: none shows any.
+    virtual void sortMarkChanged(int32_t column, int32_t direction) = 0;
 };
+
+// Where each row of a reorder went: for order[i] = r, the result's [r] = i.
+std::vector<int32_t> newPlaces(const int32_t* order, size_t count);
 
 // The report list commands of the uiext library (kList*), the control being
 // argument 0. Texts and byte arrays returned are made with `allocate`.

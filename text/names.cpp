@@ -67,6 +67,16 @@ bool isPlainName(const std::string& name) {
     return !isDeviceName(name);
 }
 
+bool spellsEveryCharacter(const std::string& text) {
+    // Most names hold no "?" at all: one search, no walk.
+    if (text.find('?') == std::string::npos) return true;
+    for (size_t pos = 0, len; pos < text.size(); pos += len) {
+        len = gbk::charLength(text, pos);
+        if (len == 1 && text[pos] == '?') return false;
+    }
+    return true;
+}
+
 namespace {
 // Calls take(byte) for every byte of the name's key, in order.
 template <class Take>
@@ -78,18 +88,21 @@ void foldBytes(const std::string& name, Take take) {
             continue;
         }
         auto lead = static_cast<unsigned char>(name[pos]);
-        auto trail = static_cast<unsigned char>(name[pos + 1]);
-        // Only the rows A2-A7 hold letters that fold; Chinese characters, the
-        // bulk of a listing's names, skip the table.
-        if (lead >= 0xA2 && lead <= 0xA7)
-            for (const FoldRange& r : kFoldRanges)
-                if (lead == r.lead && trail >= r.first && trail <= r.last)
-                    trail = static_cast<unsigned char>(trail + r.shift);
         take(static_cast<char>(lead));
-        take(static_cast<char>(trail));
+        take(static_cast<char>(foldTrail(lead, static_cast<unsigned char>(name[pos + 1]))));
     }
 }
 }  // namespace
+
+unsigned char foldTrail(unsigned char lead, unsigned char trail) {
+    // Only the rows A2-A7 hold letters that fold; Chinese characters, the
+    // bulk of a listing's names, skip the table.
+    if (lead >= 0xA2 && lead <= 0xA7)
+        for (const FoldRange& r : kFoldRanges)
+            if (lead == r.lead && trail >= r.first && trail <= r.last)
+                return static_cast<unsigned char>(trail + r.shift);
+    return trail;
+}
 
 std::string nameKey(const std::string& name) {
     std::string key;

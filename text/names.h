@@ -17,10 +17,18 @@ namespace vel::names {
 // extension, any case); only complete double-byte characters.
 bool isPlainName(const std::string& name);
 
+// False when a character of the text stands as a lone "?": Windows' own
+// conversion writes that for a character GBK cannot spell (Hangul, emoji),
+// and no real name holds one. A "?" that is a trail byte is part of its
+// character. Such a name names no entry: the name check refuses it.
+bool spellsEveryCharacter(const std::string& text);
+
 // Windows compares names without regard to case: single-byte letters, and
 // the double-byte letters GBK holds in both cases (full-width Latin, Greek,
 // Cyrillic, Roman numerals), fold to upper case. Other bytes stay as they are.
 std::string nameKey(const std::string& name);
+// The key's trail byte of the double-byte character lead, trail.
+unsigned char foldTrail(unsigned char lead, unsigned char trail);
 
 // A 64-bit digest of nameKey(name), made without building the key: what the
 // sets of a folder's names hold, so that collecting 100,000 of them while
@@ -35,7 +43,7 @@ class NameSet {
 public:
     bool insert(uint64_t key);  // false when it was there
     void insert(const std::vector<uint64_t>& keys);
-    bool erase(uint64_t key);   // false when it was not
+    bool erase(uint64_t key);  // false when it was not
     bool contains(uint64_t key) const;
     size_t size() const { return size_ + (hasZero_ ? 1 : 0); }
     bool empty() const { return size() == 0; }

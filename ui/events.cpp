@@ -64,7 +64,8 @@ rename::RunContext runContext() {
             relist,
             [journal](const RenameRecord& made) { return journal->finish(made); },
             [journal](const std::string& folder) { return journal->begin(folder); },
-            [journal](const std::vector<record::Hop>& hops) { return journal->intend(hops); }};
+            [journal](const std::vector<record::Hop>& hops) { return journal->intend(hops); },
+            filelist::importedName};
 }
 
 // The skin is optional: without Skin.dll the call is simply not made.
@@ -133,6 +134,11 @@ bool listRightClicked(const EventArgs&) {
 // The row keeps its old title when the rename did not happen: a title that
 // names no file on disk would make later changes act on another file.
 bool listEditFinished(const EventArgs& args) { return args.count >= 1 && filelist::renameInPlace(args.v[0]); }
+
+bool listColumnClicked(const EventArgs& args) {
+    if (args.count >= 1) filelist::sortByColumn(args.v[0]);
+    return true;
+}
 
 bool listDoubleClicked(const EventArgs&) {
     const rename::ChangeType* type = rename::chosenType(mainForm());

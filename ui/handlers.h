@@ -19,6 +19,7 @@ bool folderChanged(const EventArgs&);
 bool listSelectionChanged(const EventArgs&);
 bool listRightClicked(const EventArgs&);
 bool listEditFinished(const EventArgs&);
+bool listColumnClicked(const EventArgs&);  // with the column
 bool listDoubleClicked(const EventArgs&);
 bool filterChosen(const EventArgs&);
 // Any change type's radio: the chosen type's page, and its filter if it has one.

@@ -51,6 +51,7 @@ const WindowDef& describe(WindowBuilder& b) {
         .on(kEvSelectionChanged, on::listSelectionChanged)
         .on(kEvRightClicked, on::listRightClicked)
         .on(kEvEditFinished, on::listEditFinished)
+        .on(kEvColumnClicked, on::listColumnClicked)
         .on(kEvDoubleClick, on::listDoubleClicked);
     b.control("标签1", kLabel, {16, 360, 80, 24}, nullptr, "更改类型:");
     // The change types' radios in a row, as their table places them; the

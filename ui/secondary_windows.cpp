@@ -42,10 +42,11 @@ const WindowDef& describeMail(WindowBuilder& b) {
 
 const WindowDef& describeImport(WindowBuilder& b) {
     b.onWindow(kEvCreated, on::importCreated);
-    b.control(importwin::kNameList, kReportList, {8, 16, 200, 216}, nullptr)
+    b.control(importwin::kNameList, kReportList, {8, 16, 200, 188}, nullptr)
         .items(kImportColumns, 1)
         .widths(kImportColumnWidths);
-    b.control(importwin::kCountLabel, kLabel, {8, 232, 200, 24}, nullptr);
+    // Room for the count and, below it, how to rename by the names.
+    b.control(importwin::kCountLabel, kLabel, {8, 208, 200, 52}, nullptr).style(kWrap);
     b.control("按钮1", kButton, {216, 152, 80, 32}, nullptr, "确定").on(kEvClicked, on::importOkClicked);
     b.control("按钮2", kButton, {216, 192, 80, 32}, nullptr, "取消").on(kEvClicked, on::importCancelClicked);
     // Stopped until the created handler gives up and needs the window closed.

@@ -36,10 +36,12 @@ namespace {
 using namespace vel;
 
 struct Bench {
-    std::string folder;        // the folder of N files
-    int names = 0;             // what the bare enumeration found, "." and ".." included
-    std::string renameFolder;  // kRenameFiles files named a000000.txt ...
-    std::string mp3Folder;     // kMp3Files tagged MP3 files
+    std::string folder;           // the folder of N files
+    std::string tenthFolder;      // one of N/10 files named alike
+    int names = 0;                // what the bare enumeration found, "." and ".." included
+    int rows = 0, tenthRows = 0;  // the rows of the two folders' listings
+    std::string renameFolder;     // kRenameFiles files named a000000.txt ...
+    std::string mp3Folder;        // kMp3Files tagged MP3 files
 };
 
 // Files renamed by the apply and undo measurements, against as many MoveFileA.
@@ -108,8 +110,30 @@ double bareEnumeration(Bench& b) {
 }
 
 // The tree's folder listed by the program's own code: rows, cells, total.
-double listAllFiles(Bench&) {
-    return timed([] { filelist::listFolder("所有文件"); });
+double listAllFiles(Bench& b) {
+    double ms = timed([] { filelist::listFolder("所有文件"); });
+    b.rows = fileList().rowCount();
+    return ms;
+}
+
+// The same listing of a folder a tenth the size: a listing's time per row
+// should not grow with the folder.
+double listTenth(Bench& b) {
+    pickFolder(b.tenthFolder);
+    double ms = timed([] { filelist::listFolder("所有文件"); });
+    b.tenthRows = fileList().rowCount();
+    return ms;
+}
+
+// A click on the header of 原名称, every file listed in the folder's own
+// order: the rows sorted as Explorer sorts names, and shown.
+double sortByName(Bench&) {
+    filelist::setListOrder(filelist::ListOrder{});
+    filelist::listFolder("所有文件");
+    double ms = timed([] { ui::on::listColumnClicked(EventArgs{1, {filelist::kByName, 0, 0}}); });
+    // The measurements after this one list in the folder's order again.
+    filelist::setListOrder(filelist::ListOrder{});
+    return ms;
 }
 
 double listFilesAndFolders(Bench&) {
@@ -404,7 +428,9 @@ const Measurement kMeasurements[] = {
     // a shared machine; it gets three times as many.
     {"bare_enum_ms", bareEnumeration, 21},
     {"list_all_ms", listAllFiles, 21},
+    {"list_tenth_ms", listTenth, 21},
     {"list_folders_ms", listFilesAndFolders, 3},
+    {"sort_name_ms", sortByName, 5},
     {"find_only_ms", findOnly, 3},
     {"rows_only_ms", rowsOnly, 3},
     {"selectall_ms", selectAll, 5},
@@ -435,10 +461,17 @@ struct Ratio {
     const char* name;
     const char* of;
     const char* to;
+    // What the ratio is multiplied by: 1 when null.
+    double (*scale)(const Bench&) = nullptr;
 };
+
+// Per row: the small folder's rows against the large one's.
+double perRow(const Bench& b) { return b.rows > 0 ? static_cast<double>(b.tenthRows) / b.rows : 0; }
 
 const Ratio kRatios[] = {
     {"list_vs_bare", "list_all_ms", "bare_enum_ms"},
+    {"list_scaling", "list_all_ms", "list_tenth_ms", perRow},
+    {"sort_name_vs_list", "sort_name_ms", "list_all_ms"},
     {"selectall_vs_bare", "selectall_ms", "bare_enum_ms"},
     {"invert_vs_bare", "invert_ms", "bare_enum_ms"},
     {"preview_vs_list", "preview_ms", "list_all_ms"},
@@ -486,13 +519,13 @@ Samples runRounds(Bench& b) {
     return samples;
 }
 
-double ratio(const Samples& samples, const Ratio& r) {
+double ratio(const Bench& b, const Samples& samples, const Ratio& r) {
     const std::vector<double>& of = samples[indexOf(r.of)];
     const std::vector<double>& to = samples[indexOf(r.to)];
     std::vector<double> each;
     for (size_t i = 0; i < of.size() && i < to.size(); ++i)
         if (to[i] > 0) each.push_back(of[i] / to[i]);
-    return median(each);
+    return median(each) * (r.scale ? r.scale(b) : 1.0);
 }
 
 // ---- the program, with the measurements for its message loop ----------------------------
@@ -521,7 +554,7 @@ int32_t VEL_CALL benchMain() {
     std::printf("rows: %d\n", fileList().rowCount());
     for (const Ratio& r : kRatios)
         if (chosen(kMeasurements[indexOf(r.of)]) && chosen(kMeasurements[indexOf(r.to)]))
-            std::printf("%s: %.3f\n", r.name, ratio(samples, r));
+            std::printf("%s: %.3f\n", r.name, ratio(g_bench, samples, r));
     std::fflush(stdout);
     return 0;
 }
@@ -537,6 +570,7 @@ int main(int argc, char** argv) {
     while (!g_bench.folder.empty() && g_bench.folder.back() == '\\') g_bench.folder.pop_back();
     g_bench.renameFolder = g_bench.folder + "_rename";
     g_bench.mp3Folder = g_bench.folder + "_mp3";
+    g_bench.tenthFolder = g_bench.folder + "_tenth";
 
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);

@@ -114,6 +114,16 @@ struct Runtime::Impl {
         void cellChanged(int32_t) override {}
         void selectionChanged(bool) override { impl.fire(list, kEvSelectionChanged); }
         void startEdit(int32_t row) override { list.editingRow = row; }
+        void rowsReordered(const int32_t* order, size_t count) override {
+            std::vector<int32_t> places = newPlaces(order, count);
+            auto moved = [&](int32_t row) { return row >= 0 && static_cast<size_t>(row) < count ? places[row] : row; };
+            list.currentRow = moved(list.currentRow);
+            list.editingRow = moved(list.editingRow);
+        }
+        void sortMarkChanged(int32_t column, int32_t direction) override {
+            list.sortColumn = direction != 0 ? column : -1;
+            list.sortDirection = direction != 0 ? (direction > 0 ? 1 : -1) : 0;
+        }
     };
 
     // ---- modal windows and timers (controls.cpp) -----------------------------

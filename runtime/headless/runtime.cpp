@@ -309,6 +309,15 @@ void Runtime::finishEdit(int32_t row, const std::string& typed) {
     if (impl_->fire(list, kEvEditFinished, args) && list.model.validRow(row)) list.model.setCell(row, 0, typed);
 }
 
+void Runtime::clickColumn(int32_t column) {
+    ControlState& list = impl_->firstOfKind(0, kReportList);
+    if (column < 0 || column >= list.model.columns()) fault("no column " + std::to_string(column));
+    EventArgs args;
+    args.count = 1;
+    args.v[0] = column;
+    impl_->fire(list, kEvColumnClicked, args);
+}
+
 bool Runtime::fire(int windowIndex, const char* name, int32_t event, EventArgs args) {
     impl_->openWindow(windowIndex);
     if (!name) return impl_->fireWindow(windowIndex, event, args);

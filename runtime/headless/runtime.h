@@ -60,6 +60,9 @@ struct ControlState {
     int32_t currentRow = -1;
     std::string editedText;
     int32_t editingRow = -1;  // row whose in-place editor was opened, -1 none
+    // The header that shows the sort (kListSetSortMark), -1 none; 1 up, -1 down.
+    int32_t sortColumn = -1;
+    int32_t sortDirection = 0;
     // status bar
     std::vector<std::string> parts;
     // directory tree: the chosen folder's path, and how often the program
@@ -187,6 +190,8 @@ public:
     // readable (kPropEditedText) while edit finished runs with the row index;
     // afterwards the row's title shows `typed`, as the list accepts every edit.
     void finishEdit(int32_t row, const std::string& typed);
+    // Main window file list: a click on the header of `column` (from 0).
+    void clickColumn(int32_t column);
     // Runs any event of any control (name null: the window's own); returns the
     // handler's result (true when none).
     bool fire(int windowIndex, const char* name, int32_t event, EventArgs args = {});

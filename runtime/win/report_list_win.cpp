@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "image/value.h"
@@ -71,21 +72,30 @@ void copyText(Text s, char* out, int room) {
 // ---- the two row pictures, drawn here -----------------------------------------------
 
 // 16 by 16 pictures as text: '.' transparent, other letters index the palette.
-const char* const kFilePicture[16] = {
+const char* const kFileRows[16] = {
     "..kkkkkkkkk.....", "..kwwwwwwwkk....", "..kwwwwwwwkgk...", "..kwwwwwwwkkkk..",
     "..kwwwwwwwwwwk..", "..kwgggggggwwk..", "..kwwwwwwwwwwk..", "..kwgggggggwwk..",
     "..kwwwwwwwwwwk..", "..kwgggggggwwk..", "..kwwwwwwwwwwk..", "..kwgggggggwwk..",
     "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..", "..kkkkkkkkkkkk..", "................",
 };
-const char* const kFolderPicture[16] = {
+const char* const kFolderRows[16] = {
     "................", "................", ".ddddd..........", "dyyyyyd.........",
     "dyyyyyydddddddd.", "dyyyyyyyyyyyyyd.", "dllllllllllllld.", "dlyyyyyyyyyyyyd.",
     "dlyyyyyyyyyyyyd.", "dlyyyyyyyyyyyyd.", "dlyyyyyyyyyyyyd.", "dlyyyyyyyyyyyyd.",
     "dlyyyyyyyyyyyyd.", "ddddddddddddddd.", "................", "................",
 };
 
+// The mark of a name GBK cannot spell: a white "?" on a red disc, drawn over
+// the lower right of the picture.
+constexpr int kMarkSize = 9, kMarkAt = 16 - kMarkSize;
+const char* const kUnspellableMark[kMarkSize] = {
+    "..rrrrr..", ".rrWWWrr.", "rrWrrrWrr", "rrrrrWWrr", "rrrrWWrrr", "rrrrWrrrr", "rrrrrrrrr", ".rrrWrrr.", "..rrrrr..",
+};
+
 uint32_t paletteColour(char c) {  // 0xAARRGGBB, as a 32-bit DIB stores it
     switch (c) {
+        case 'r': return 0xFFD02020;
+        case 'W': return 0xFFFFFFFF;
         case 'k': return 0xFF606060;
         case 'w': return 0xFFFFFFFF;
         case 'g': return 0xFFA0A0A0;
@@ -96,7 +106,16 @@ uint32_t paletteColour(char c) {  // 0xAARRGGBB, as a 32-bit DIB stores it
     }
 }
 
-void addPicture(HIMAGELIST list, const char* const rows[16]) {
+// The picture with the mark over it.
+std::vector<std::string> marked(const char* const rows[16]) {
+    std::vector<std::string> out(rows, rows + 16);
+    for (int y = 0; y < kMarkSize; ++y)
+        for (int x = 0; x < kMarkSize; ++x)
+            if (kUnspellableMark[y][x] != '.') out[kMarkAt + y][kMarkAt + x] = kUnspellableMark[y][x];
+    return out;
+}
+
+void addPicture(HIMAGELIST list, const std::vector<std::string>& rows) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = 16;
@@ -122,11 +141,14 @@ void addPicture(HIMAGELIST list, const char* const rows[16]) {
     ImageList_Add(list, colour.get(), mask.get());
 }
 
+// In the order of RowPicture.
 ImageList rowPictures() {
-    ImageList list(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0));
+    ImageList list(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 0));
     if (list) {
-        addPicture(list.get(), kFilePicture);    // image 0: a file
-        addPicture(list.get(), kFolderPicture);  // image 1: a folder
+        addPicture(list.get(), {kFileRows, kFileRows + 16});
+        addPicture(list.get(), {kFolderRows, kFolderRows + 16});
+        addPicture(list.get(), marked(kFileRows));
+        addPicture(list.get(), marked(kFolderRows));
     }
     return list;
 }
@@ -222,6 +244,14 @@ public:
                 fire(kEvRightClicked);
                 result = 0;
                 return true;
+            case LVN_COLUMNCLICK: {
+                EventArgs args;
+                args.count = 1;
+                args.v[0] = reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem;
+                fire(kEvColumnClicked, args);
+                result = 0;
+                return true;
+            }
             default: return false;
         }
     }
@@ -278,6 +308,37 @@ private:
         SetFocus(hwnd_);
         SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
         SendMessageW(hwnd_, LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
+    }
+
+    // The rows moved, their selection with them in the model. The current
+    // row and the Shift anchor follow their rows; an open editor closes, its
+    // row being elsewhere now.
+    void rowsReordered(const int32_t* order, size_t count) override {
+        if (editing_) SendMessageW(hwnd_, LVM_CANCELEDITLABEL, 0, 0);
+        KillTimer(hwnd_, kEditTimer);
+        std::vector<int32_t> places = newPlaces(order, count);
+        auto moved = [&](int32_t row) { return row >= 0 && static_cast<size_t>(row) < count ? places[row] : -1; };
+        anchor_ = moved(anchor_);
+        int32_t focus = moved(focus_);
+        if (!hwnd_) return;
+        if (focus >= 0)
+            setFocusRow(focus, true);
+        else if (focus_ >= 0)
+            dropFocusRow();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+
+    void sortMarkChanged(int32_t column, int32_t direction) override {
+        HWND header = hwnd_ ? reinterpret_cast<HWND>(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0)) : nullptr;
+        if (!header) return;
+        for (int32_t i = 0; i < columns_; ++i) {
+            HDITEMW item{};
+            item.mask = HDI_FORMAT;
+            if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) continue;
+            item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+            if (i == column && direction != 0) item.fmt |= direction > 0 ? HDF_SORTUP : HDF_SORTDOWN;
+            SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
     }
 
     // The list view's item count catches up with the rows.

@@ -710,6 +710,36 @@ POINT ListView::rowPoint(int row) const {
     return POINT{r.left + 4, (r.top + r.bottom) / 2};
 }
 
+int ListView::image(int row) const {
+    RemoteMemory memory(list_, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    if (!memory.write(0, &item, sizeof item) || !send(list_, LVM_GETITEMW, 0, memory.at())) return -1;
+    memory.read(0, &item, sizeof item);
+    return item.iImage;
+}
+
+bool ListView::clickHeader(int column) const {
+    auto header = reinterpret_cast<HWND>(send(list_, LVM_GETHEADER, 0, 0));
+    RemoteMemory memory(list_, sizeof(RECT));
+    RECT r{};
+    if (!header || !memory.ok() || !send(header, HDM_GETITEMRECT, column, memory.at())) return false;
+    memory.read(0, &r, sizeof r);
+    postClick(header, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return true;
+}
+
+int ListView::sortMark(int column) const {
+    auto header = reinterpret_cast<HWND>(send(list_, LVM_GETHEADER, 0, 0));
+    RemoteMemory memory(list_, sizeof(HDITEMW));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!header || !memory.write(0, &item, sizeof item) || !send(header, HDM_GETITEMW, column, memory.at())) return 0;
+    memory.read(0, &item, sizeof item);
+    return (item.fmt & HDF_SORTUP) ? 1 : (item.fmt & HDF_SORTDOWN) ? -1 : 0;
+}
+
 POINT ListView::belowRows() const {
     RECT client{};
     GetClientRect(list_, &client);

@@ -181,6 +181,12 @@ public:
     POINT rowPoint(int row) const;
     // A point of the list's client area below its last row.
     POINT belowRows() const;
+    // The row's picture (its image index); -1 when it cannot be read.
+    int image(int row) const;
+    // Posts a click on the header of `column`; false when it has none.
+    bool clickHeader(int column) const;
+    // The sort mark on the header of `column`: 1 up, -1 down, 0 none.
+    int sortMark(int column) const;
 
 private:
     HWND list_;

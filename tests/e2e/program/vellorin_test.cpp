@@ -1270,5 +1270,168 @@ TEST_F(RecordFileTest, UndoOfAnotherFoldersRecordAsksFirstNamingIt) {
     EXPECT_FALSE(exists(fixture_ + L"\\x.txt"));
 }
 
+// Sorting by a column header. Folders and files whose columns each give
+// another order: digit runs, mixed case, Chinese names; the platform's order
+// is none of them. Each entry gets its own modification day.
+class SortTest : public VellorinTest {
+protected:
+    struct Dated {
+        const wchar_t* name;
+        std::string content;
+        int day;
+    };
+    static std::vector<Dated> dated() {
+        return {{L"b目录", "/", 2},
+                {L"A目录", "/", 9},
+                {L"IMG_10.jpg", std::string(300, 'x'), 5},
+                {L"img_2.JPG", std::string(10, 'x'), 1},
+                {L"Apple.txt", std::string(300, 'x'), 3},
+                {L"说明", std::string(7, 'x'), 6},
+                {L"apple.doc", std::string(10, 'x'), 4},
+                {L"照片1.jpg", std::string(2000, 'x'), 8}};
+    }
+    std::vector<Entry> entries() const override {
+        std::vector<Entry> out;
+        for (const Dated& d : dated()) out.push_back({d.name, d.content});
+        return out;
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(VellorinTest::SetUp());
+        for (const Dated& d : dated()) {
+            HANDLE h = CreateFileW((fixture_ + L"\\" + d.name).c_str(), FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            SYSTEMTIME st{2020, 1, 0, static_cast<WORD>(d.day), 12, 0, 0, 0};
+            FILETIME ft{};
+            SystemTimeToFileTime(&st, &ft);
+            EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+            CloseHandle(h);
+        }
+    }
+    // Clicks the header of `column` and waits for the rows to stand as `rows`.
+    void sortBy(int column, const std::vector<std::wstring>& rows, int mark) {
+        ASSERT_TRUE(list().clickHeader(column));
+        EXPECT_TRUE(waitFor([&] { return list().column(0) == rows; }))
+            << "column " << column << ": " << testing::PrintToString(list().column(0));
+        EXPECT_EQ(list().sortMark(column), mark) << "column " << column;
+        for (int other = 0; other < 5; ++other) {
+            if (other != column) {
+                EXPECT_EQ(list().sortMark(other), 0) << "column " << other;
+            }
+        }
+    }
+};
+
+std::vector<std::wstring> downward(const std::vector<std::wstring>& up, size_t folders) {
+    std::vector<std::wstring> down(up.rbegin() + static_cast<std::ptrdiff_t>(up.size() - folders), up.rend());
+    down.insert(down.end(), up.rbegin(), up.rbegin() + static_cast<std::ptrdiff_t>(up.size() - folders));
+    return down;
+}
+
+TEST_F(SortTest, EachColumnSortsUpThenDownWithFoldersFirst) {
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_NO_FATAL_FAILURE(openFixture(8));
+    for (int column = 0; column < 5; ++column) EXPECT_EQ(list().sortMark(column), 0) << "no sort before a click";
+    struct Case {
+        int column;
+        std::vector<std::wstring> up;
+    } cases[] = {
+        {0, {L"A目录", L"b目录", L"apple.doc", L"Apple.txt", L"img_2.JPG", L"IMG_10.jpg", L"说明", L"照片1.jpg"}},
+        {2, {L"A目录", L"b目录", L"说明", L"apple.doc", L"img_2.JPG", L"IMG_10.jpg", L"照片1.jpg", L"Apple.txt"}},
+        {3, {L"A目录", L"b目录", L"说明", L"apple.doc", L"img_2.JPG", L"Apple.txt", L"IMG_10.jpg", L"照片1.jpg"}},
+        {4, {L"b目录", L"A目录", L"img_2.JPG", L"Apple.txt", L"apple.doc", L"IMG_10.jpg", L"说明", L"照片1.jpg"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(sortBy(c.column, c.up, 1));
+        ASSERT_NO_FATAL_FAILURE(sortBy(c.column, downward(c.up, 2), -1));
+    }
+    // Each row's cells came with it.
+    int photo = list().rowOf(L"照片1.jpg");
+    EXPECT_EQ(list().cell(photo, 2), L"jpg");
+    EXPECT_EQ(list().cell(photo, 3), L"1KB");
+    // The order stays for the next listing.
+    ASSERT_TRUE(chooseMenu(main_, L"刷新"));
+    EXPECT_TRUE(waitFor([&] { return list().column(0) == downward(cases[3].up, 2); }))
+        << testing::PrintToString(list().column(0));
+    EXPECT_EQ(list().sortMark(4), -1);
+}
+
+TEST_F(SortTest, SequenceNumbersAfterASortByTimeGoInTimeOrder) {
+    ASSERT_NO_FATAL_FAILURE(openFixture(6));
+    ASSERT_NO_FATAL_FAILURE(
+        sortBy(4, {L"img_2.JPG", L"Apple.txt", L"apple.doc", L"IMG_10.jpg", L"说明", L"照片1.jpg"}, 1));
+    ASSERT_TRUE(click(button(L"批量序号")));
+    HWND mainName = findNear(main_, labelled(L"序号类型:"), L"Edit", 80 - 8, 56 - 16);
+    ASSERT_NE(mainName, nullptr);
+    ASSERT_TRUE(setText(mainName, L"p"));
+    ASSERT_TRUE(click(button(L"全选")));
+    const std::vector<std::wstring> before = folderNames(fixture_);
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    const std::vector<std::wstring> after = {L"A目录",  L"b目录",  L"p1.JPG", L"p2.txt",
+                                             L"p3.doc", L"p4.jpg", L"p5",     L"p6.jpg"};
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+        << testing::PrintToString(folderNames(fixture_));
+    EXPECT_TRUE(waitFor([&] {
+        return list().column(0) ==
+               std::vector<std::wstring>{L"p1.JPG", L"p2.txt", L"p3.doc", L"p4.jpg", L"p5", L"p6.jpg"};
+    })) << "the relisting keeps the order: "
+        << testing::PrintToString(list().column(0));
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == before; }))
+        << testing::PrintToString(folderNames(fixture_));
+}
+
+// Names GBK cannot spell: Hangul and an emoji reach the program as "?" for
+// each such character, so 한글.txt and the emoji's file both read "??.txt".
+// Their rows are marked, and a select-all apply leaves them as they were and
+// gives the real reason.
+class UnspellableTest : public VellorinTest {
+protected:
+    std::vector<Entry> entries() const override {
+        return {{L"\xD55C", "/"},
+                {L"\xD55C\xAE00.txt", "1"},
+                {L"a\xAC00.txt", "2"},
+                {L"\xD83D\xDE00.txt", "3"},
+                {L"b.txt", "4"}};
+    }
+};
+
+TEST_F(UnspellableTest, RowsAreMarkedAndASelectAllApplyLeavesThemWithTheReason) {
+    ASSERT_TRUE(chooseComboItem(filter_, L"文件文件夹"));
+    ASSERT_NO_FATAL_FAILURE(openFixture(5));
+    const std::vector<std::wstring> before = folderNames(fixture_);
+    const std::wstring note = L"(名称含GBK无法显示的字符)";
+    for (int row = 0; row < 5; ++row) {
+        std::wstring name = list().cell(row, 0);
+        SCOPED_TRACE(testing::PrintToString(name));
+        bool lost = name.find(L'?') != std::wstring::npos;
+        bool folder = list().cell(row, 2) == L"文件夹";
+        EXPECT_EQ(list().image(row), (lost ? 2 : 0) + (folder ? 1 : 0));
+        EXPECT_EQ(list().cell(row, 1), lost ? note : L"");
+    }
+    EXPECT_TRUE(screenshot(main_, L"unspellable"));
+
+    ASSERT_TRUE(click(button(L"全选")));
+    HWND label = labelled(L"替换为");
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"txt"));
+    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L"doc"));
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    std::vector<std::wstring> after = before;
+    std::replace(after.begin(), after.end(), std::wstring(L"b.txt"), std::wstring(L"b.doc"));
+    std::sort(after.begin(), after.end());
+    EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
+        << testing::PrintToString(folderNames(fixture_));
+    EXPECT_TRUE(waitFor([&] {
+        return part(2).rfind(L"改名: 成功 1 个, 未改名 4 个(名称含GBK无法显示的字符 4): ", 0) == 0;
+    })) << testing::PrintToString(part(2));
+}
+
 }  // namespace
 }  // namespace vel::e2e

@@ -14,6 +14,8 @@ namespace {
 const wchar_t kTitle[] = L"Vellorin文件批量更名 V1.0.1";
 const wchar_t kImportTitle[] = L"导入文件名列表";
 const wchar_t kMailTitle[] = L"给作者写信";
+// The import window's word on how to rename by the names, below their count.
+const wchar_t kHowTo[] = L"确定后选替换字符, 查找框留空, 效果预览或应用改名即按此改名";
 
 std::string gbk(const std::wstring& s) {
     int n = WideCharToMultiByte(936, 0, s.c_str(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
@@ -68,6 +70,32 @@ protected:
         return waitMessageBox(program_->pid());
     }
 
+    // Imports a name list of `text` (GBK) through the open dialog and "确定".
+    void importNames(const std::wstring& text) {
+        std::wstring names = folder_.path() + L"\\新名称.txt";
+        ASSERT_TRUE(writeFile(names, gbk(text)));
+        MessageBoxView dialog = openImport();
+        ASSERT_NE(dialog.box, nullptr) << "no open dialog";
+        HWND name = GetDlgItem(dialog.box, 0x47C);
+        if (!name) name = GetDlgItem(dialog.box, 0x480);
+        ASSERT_NE(name, nullptr);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
+        ASSERT_TRUE(answer(dialog, IDOK));
+        HWND window = program_->waitWindow(kImportTitle);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(click(findByText(window, L"Button", L"确定")));
+        ASSERT_TRUE(program_->waitWindowGone(window));
+    }
+
+    HWND button(const wchar_t* caption) const { return findByText(main_, L"Button", caption); }
+    std::wstring info() const { return statusText(findClass(main_, L"msctls_statusbar32"), 2); }
+
+    // Clicks the header of `column` and waits for the rows to stand as `rows`.
+    void sortBy(int column, const std::vector<std::wstring>& rows) {
+        ASSERT_TRUE(list().clickHeader(column));
+        ASSERT_TRUE(waitFor([&] { return list().column(0) == rows; })) << testing::PrintToString(list().column(0));
+    }
+
     TempFolder folder_{L"vel-e2e-secondary"};
     std::wstring fixture_;
     std::unique_ptr<Program> program_;
@@ -96,12 +124,61 @@ TEST_F(ImportTest, NameListFillsTheNewNameColumnByPosition) {
     ListView shown(findClass(window, L"SysListView32"));
     EXPECT_TRUE(waitFor([&] { return shown.count() == 3; })) << shown.count();
     EXPECT_EQ(shown.column(0), (std::vector<std::wstring>{L"甲.txt", L"乙.txt", L"多余.txt"}));
-    EXPECT_NE(findByText(window, L"", L"列表中新文件名数目：4"), nullptr);
+    EXPECT_NE(findByText(window, L"", std::wstring(L"列表中新文件名数目：4\r\n") + kHowTo), nullptr);
+    EXPECT_TRUE(screenshot(window, L"import"));
 
     ASSERT_TRUE(click(findByText(window, L"Button", L"确定")));
     EXPECT_TRUE(program_->waitWindowGone(window));
     EXPECT_EQ(list().column(1), (std::vector<std::wstring>{L"甲.txt", L"", L"乙.txt"}));
     EXPECT_EQ(folderNames(fixture_), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+}
+
+// Imported into a list sorted down, then shown sorted up: the names stay
+// with their files, and 应用改名 with an empty find box renames each file to
+// the name beside it; undo restores the folder.
+TEST_F(ImportTest, ImportedNamesRenameASortedListAndUndo) {
+    ASSERT_NO_FATAL_FAILURE(start(L""));
+    ASSERT_NO_FATAL_FAILURE(listFixture());
+    ASSERT_NO_FATAL_FAILURE(sortBy(0, {L"a.txt", L"b.txt", L"c.txt"}));
+    ASSERT_NO_FATAL_FAILURE(sortBy(0, {L"c.txt", L"b.txt", L"a.txt"}));
+    ASSERT_NO_FATAL_FAILURE(importNames(L"甲.txt\r\n\r\n乙.txt\r\n"));
+    ASSERT_NO_FATAL_FAILURE(sortBy(0, {L"a.txt", L"b.txt", L"c.txt"}));
+    EXPECT_EQ(list().column(1), (std::vector<std::wstring>{L"乙.txt", L"", L"甲.txt"}));
+
+    ASSERT_TRUE(click(button(L"全选")));
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    EXPECT_EQ(box.text, L"确定要按导入的文件名改名吗?强烈建议改名前预览.");
+    ASSERT_TRUE(answer(box, IDYES));
+    EXPECT_TRUE(waitFor([&] {
+        return folderNames(fixture_) == std::vector<std::wstring>{L"b.txt", L"乙.txt", L"甲.txt"};
+    })) << testing::PrintToString(folderNames(fixture_));
+    EXPECT_TRUE(waitFor([&] { return info() == L"按导入的文件名改名: 成功 2 个, 名称不变 1 个"; }))
+        << testing::PrintToString(info());
+    EXPECT_EQ(list().column(1), (std::vector<std::wstring>{L"", L"", L""})) << "listed again: no imported names";
+
+    clickLater(button(L"撤消更名"));
+    EXPECT_TRUE(waitFor([&] {
+        return folderNames(fixture_) == std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"};
+    })) << testing::PrintToString(folderNames(fixture_));
+}
+
+// The rows the names were bound to are gone after a relisting: a preview
+// with an empty find box then changes nothing.
+TEST_F(ImportTest, ARelistingDropsTheImportedNames) {
+    ASSERT_NO_FATAL_FAILURE(start(L""));
+    ASSERT_NO_FATAL_FAILURE(listFixture());
+    ASSERT_NO_FATAL_FAILURE(importNames(L"甲.txt\r\n乙.txt\r\n"));
+    ASSERT_EQ(list().column(1), (std::vector<std::wstring>{L"甲.txt", L"乙.txt", L""}));
+    ASSERT_TRUE(chooseMenu(main_, L"刷新"));
+    EXPECT_TRUE(waitFor([&] {
+        return list().column(1) == std::vector<std::wstring>{L"", L"", L""};
+    })) << testing::PrintToString(list().column(1));
+    ASSERT_TRUE(click(button(L"全选")));
+    ASSERT_TRUE(click(button(L"效果预览")));
+    EXPECT_EQ(info(), L"预览: 将改名 0 个, 名称不变 3 个");
+    EXPECT_EQ(list().column(1), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
 }
 
 TEST_F(ImportTest, CancelledDialogClosesTheWindowByItself) {

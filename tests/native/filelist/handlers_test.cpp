@@ -175,10 +175,10 @@ TEST(ListFolder, EmptyGoneOrUnspellableFolder) {
 // "?" stands alone only for a character GBK cannot spell; as the trail byte
 // of a character it is part of that character.
 TEST(ListFolder, OnlyALoneQuestionMarkIsUnspellable) {
-    EXPECT_TRUE(filelist::spellsEveryCharacter("C:\\運\\a"));
-    EXPECT_TRUE(filelist::spellsEveryCharacter("C:\\\x81?"));  // lead 81, trail 3F
-    EXPECT_FALSE(filelist::spellsEveryCharacter("C:\\a?"));
-    EXPECT_FALSE(filelist::spellsEveryCharacter("?"));
+    EXPECT_TRUE(names::spellsEveryCharacter("C:\\運\\a"));
+    EXPECT_TRUE(names::spellsEveryCharacter("C:\\\x81?"));  // lead 81, trail 3F
+    EXPECT_FALSE(names::spellsEveryCharacter("C:\\a?"));
+    EXPECT_FALSE(names::spellsEveryCharacter("?"));
 }
 
 // F5 and the refresh button read the tree again before listing: a chosen
@@ -361,5 +361,169 @@ TEST(RenameInPlace, FinishingTheEditRenamesTheFile) {
         EXPECT_TRUE(files.exists("C:\\d\\b.txt"));
         EXPECT_FALSE(files.exists("C:\\d\\a.txt"));
         EXPECT_EQ(list(rt).rows().at(0).at(2), "txt");
+    });
+}
+
+namespace {
+
+// Folders and files, created in an order that no column sorts them in: each
+// column's order is another one. Times are days from the first.
+struct SortEntry {
+    const char* name;
+    bool folder;
+    int32_t size;
+    int day;
+};
+const SortEntry kSortEntries[] = {
+    {"照片10.jpg", false, 300, 5}, {"b目录", true, 0, 2}, {"照片2.JPG", false, 10, 1}, {"Apple.txt", false, 300, 3},
+    {"说明", false, 7, 6},         {"A目录", true, 0, 9}, {"apple.doc", false, 10, 4}, {"照片1.jpg", false, 2000, 8},
+};
+const char kSortFolder[] = "C:\\s";
+
+void addSortFixture(MemoryFiles& files, const std::string& base) {
+    files.addFolder(base);
+    for (const SortEntry& e : kSortEntries) {
+        std::string path = base + "\\" + e.name;
+        double when = toDateTime({2020, 1, 1, 12, 0, 0}) + e.day;
+        if (e.folder)
+            files.addFolder(path, when);
+        else
+            files.addFile(path, std::string(static_cast<size_t>(e.size), 'x'), when);
+    }
+}
+
+std::vector<std::string> titles(Runtime& rt) {
+    std::vector<std::string> out;
+    for (const auto& row : list(rt).rows()) out.push_back(row.at(0));
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+// A click on a header sorts by its column, a second one reverses the order,
+// and the header shows which; folders stay first. 新名称 sorts nothing.
+TEST(SortByColumn, HeaderClicksSortReverseAndShowTheDirection) {
+    MemoryFiles files;
+    addSortFixture(files, kSortFolder);
+    struct Step {
+        int32_t column;
+        Names rows;
+        int32_t markColumn, direction;
+    };
+    const Step steps[] = {
+        {0, {"A目录", "b目录", "apple.doc", "Apple.txt", "说明", "照片1.jpg", "照片2.JPG", "照片10.jpg"}, 0, 1},
+        {0, {"b目录", "A目录", "照片10.jpg", "照片2.JPG", "照片1.jpg", "说明", "Apple.txt", "apple.doc"}, 0, -1},
+        {2, {"A目录", "b目录", "说明", "apple.doc", "照片1.jpg", "照片2.JPG", "照片10.jpg", "Apple.txt"}, 2, 1},
+        {3, {"A目录", "b目录", "说明", "apple.doc", "照片2.JPG", "Apple.txt", "照片10.jpg", "照片1.jpg"}, 3, 1},
+        {3, {"b目录", "A目录", "照片1.jpg", "照片10.jpg", "Apple.txt", "照片2.JPG", "apple.doc", "说明"}, 3, -1},
+        {4, {"b目录", "A目录", "照片2.JPG", "Apple.txt", "apple.doc", "照片10.jpg", "说明", "照片1.jpg"}, 4, 1},
+        {1, {"b目录", "A目录", "照片2.JPG", "Apple.txt", "apple.doc", "照片10.jpg", "说明", "照片1.jpg"}, 4, 1},
+    };
+    withProgram(files, [&](Runtime& rt) {
+        listTree(rt, kSortFolder, "文件文件夹");
+        EXPECT_EQ(titles(rt),
+                  (Names{"b目录", "A目录", "照片10.jpg", "照片2.JPG", "Apple.txt", "说明", "apple.doc", "照片1.jpg"}))
+            << "until a header is clicked: the folder's own order";
+        EXPECT_EQ(list(rt).sortColumn, -1);
+        for (const Step& s : steps) {
+            rt.clickColumn(s.column);
+            EXPECT_EQ(titles(rt), s.rows) << "column " << s.column;
+            EXPECT_EQ(list(rt).sortColumn, s.markColumn) << "column " << s.column;
+            EXPECT_EQ(list(rt).sortDirection, s.direction) << "column " << s.column;
+        }
+        // Each row's other cells came along: the size of 照片1.jpg is its own.
+        EXPECT_EQ(list(rt).rows().back().at(3), "1KB");
+    });
+}
+
+// What the user set on the rows stays on them: the selection, the current
+// row, the texts in 新名称. The counter does not change.
+TEST(SortByColumn, SelectionCurrentRowAndNewNamesMoveWithTheirRows) {
+    MemoryFiles files;
+    addSortFixture(files, kSortFolder);
+    withProgram(files, [&](Runtime& rt) {
+        listTree(rt, kSortFolder, "所有文件");
+        ReportList shown(mainForm().ctl("超级列表框1"));
+        for (int32_t r = 0; r < shown.rowCount(); ++r) shown.setCell(r, 1, "新" + shown.cell(r, 0));
+        rt.selectRows({0, 3});  // 照片10.jpg, 说明; the latter current
+        rt.clickColumn(0);
+        ASSERT_EQ(titles(rt), (Names{"apple.doc", "Apple.txt", "说明", "照片1.jpg", "照片2.JPG", "照片10.jpg"}));
+        EXPECT_EQ(shown.selectedRows(), (std::vector<int32_t>{2, 5}));
+        EXPECT_EQ(shown.currentRow(), 2);
+        for (const auto& row : list(rt).rows()) EXPECT_EQ(row.at(1), "新" + row.at(0));
+        EXPECT_EQ(part(rt, 1), "被选择数:2");
+    });
+}
+
+// The order stays for every listing: a refresh, another folder, the relisting
+// after an apply and after an undo.
+TEST(SortByColumn, TheOrderStaysForEveryListing) {
+    MemoryFiles files;
+    addSortFixture(files, kSortFolder);
+    files.addFolder("C:\\Vellorin");  // where the record is kept
+    files.addFolder("C:\\t");
+    for (const char* n : {"x10.txt", "X9.txt", "x1.txt"}) files.addFile(std::string("C:\\t\\") + n);
+    withProgram(files, [&](Runtime& rt) {
+        rt.pickFolder(kSortFolder);
+        rt.clickColumn(0);
+        rt.clickColumn(0);
+        const Names down = {"照片10.jpg", "照片2.JPG", "照片1.jpg", "说明", "Apple.txt", "apple.doc"};
+        ASSERT_EQ(titles(rt), down);
+        rt.click(kMainWindow, "按钮5");  // 刷新列表
+        EXPECT_EQ(titles(rt), down) << "refresh";
+
+        rt.pickFolder("C:\\t");
+        EXPECT_EQ(titles(rt), (Names{"x10.txt", "X9.txt", "x1.txt"})) << "another folder";
+
+        // 替换字符 "x1" → "y10" on x1.txt (row 2): the relisting keeps the order.
+        rt.selectRows({2});
+        rt.typeText(kMainWindow, "编辑框1", "x1");
+        rt.typeText(kMainWindow, "编辑框2", "y10");
+        rt.click(kMainWindow, "按钮4");
+        EXPECT_EQ(titles(rt), (Names{"y10.txt", "x10.txt", "X9.txt"})) << "after the apply";
+        rt.click(kMainWindow, "按钮6");  // 撤消更名
+        EXPECT_EQ(titles(rt), (Names{"x10.txt", "X9.txt", "x1.txt"})) << "after the undo";
+        EXPECT_EQ(list(rt).sortColumn, 0);
+        EXPECT_EQ(list(rt).sortDirection, -1);
+    });
+}
+
+// Everything that goes by row order goes by the order shown: 批量序号 after a
+// sort by time numbers the files from the oldest.
+TEST(SortByColumn, SequenceNumbersFollowTheShownOrder) {
+    MemoryFiles files;
+    addSortFixture(files, kSortFolder);
+    withProgram(files, [&](Runtime& rt) {
+        listTree(rt, kSortFolder, "所有文件");
+        rt.clickColumn(4);
+        rt.click(kMainWindow, "单选框4");
+        rt.typeText(kMainWindow, "编辑框6", "p");
+        filelist::selectAll();
+        rt.click(kMainWindow, "按钮4");
+        // By day: 照片2.JPG 1, Apple.txt 3, apple.doc 4, 照片10.jpg 5, 说明 6, 照片1.jpg 8.
+        for (const char* made : {"p1.JPG", "p2.txt", "p3.doc", "p4.jpg", "p5", "p6.jpg"})
+            EXPECT_TRUE(files.exists(std::string("C:\\s\\") + made)) << made;
+    });
+}
+
+// Names GBK cannot spell reach the program with a "?" for each such character,
+// so 가.txt and 나.txt both read "?.txt": their rows carry a picture of their
+// own and 新名称 says why, while a "?" inside a character marks nothing.
+TEST(ListFolder, RowsOfNamesGbkCannotSpellAreMarked) {
+    MemoryFiles files;
+    files.addFolder(kFolder);
+    files.addFolder("C:\\d\\?目录");
+    files.addFolder("C:\\d\\目录");
+    for (const char* name : {"?.txt", "a.txt", "\x81?.txt"}) files.addFile(std::string("C:\\d\\") + name);
+    withProgram(files, [](Runtime& rt) {
+        listTree(rt, kFolder, "文件文件夹");
+        const auto& rows = list(rt).rows();
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(list(rt).images(), (std::vector<int32_t>{kUnspellableFolderPicture, kFolderPicture,
+                                                           kUnspellableFilePicture, kFilePicture, kFilePicture}));
+        const std::vector<std::string> notes = {"(名称含GBK无法显示的字符)", "", "(名称含GBK无法显示的字符)", "", ""};
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], notes[i]) << rows[i][0];
     });
 }

@@ -169,6 +169,47 @@ TEST_F(RuntimeTest, RowBlocksAppendRowsWithTheirCells) {
     EXPECT_EQ(eventLog(), Log{});
 }
 
+// A sort hands the list the rows' new order: each row moves with its cells
+// (rewritten ones too), picture and selection, the current row and an open
+// editor's row with theirs, and no selection event. An order that does not
+// name every row once moves nothing.
+TEST_F(RuntimeTest, ReorderMovesRowsWithTheirCellsSelectionAndCurrentRow) {
+    using Rows = std::vector<std::vector<std::string>>;
+    run([](Runtime& r) {
+        ControlState& state = r.control(kMain, "超级列表框1");
+        for (const char* title : {"a", "b", "c", "d"}) list().appendRow(title, title[0] == 'c' ? 1 : 0);
+        list().setCell(1, 1, "first");
+        list().setCell(1, 1, "b's new name");
+        list().setCell(3, 4, "d4");
+        r.selectRows({0, 3});
+        state.currentRow = 3;
+        list().startEdit(1);
+        eventLog().clear();
+
+        for (const std::vector<int32_t>& wrong :
+             {std::vector<int32_t>{3, 2, 1}, {3, 2, 1, 1}, {3, 2, 1, 4}, {3, 2, -1, 0}, {}}) {
+            EXPECT_FALSE(list().reorder(wrong)) << wrong.size() << " rows";
+            EXPECT_EQ(state.rows()[0][0], "a");
+        }
+        EXPECT_TRUE(list().reorder({2, 3, 1, 0}));
+        EXPECT_EQ(state.rows(), (Rows{{"c", "", "", "", ""},
+                                      {"d", "", "", "", "d4"},
+                                      {"b", "b's new name", "", "", ""},
+                                      {"a", "", "", "", ""}}));
+        EXPECT_EQ(state.images(), (std::vector<int32_t>{1, 0, 0, 0}));
+        EXPECT_EQ(list().selectedRows(), (std::vector<int32_t>{1, 3}));
+        EXPECT_EQ(list().currentRow(), 1) << "d, current before, is row 1 now";
+        EXPECT_EQ(state.editingRow, 2) << "the editor stays on b";
+
+        list().setSortMark(2, -1);
+        EXPECT_EQ(state.sortColumn, 2);
+        EXPECT_EQ(state.sortDirection, -1);
+        list().setSortMark(2, 0);
+        EXPECT_EQ(state.sortColumn, -1);
+    });
+    EXPECT_EQ(eventLog(), Log{});
+}
+
 // A block cut short ends at the last whole row.
 TEST(ListModelTest, MalformedBlockKeepsTheRowsBeforeIt) {
     struct Case {

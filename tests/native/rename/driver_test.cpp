@@ -392,3 +392,35 @@ TEST(Driver, AFileNeverEndsUnderATemporaryNameTheRecordDoesNotHold) {
 }
 
 }  // namespace
+
+// Names as Windows hands over names GBK cannot spell carry a "?" for each
+// such character (가.txt reads "?.txt"). Every run leaves them as they are,
+// and says why with the real reason, not
+// as if the user had typed a bad name; a bad name of the user's still is one.
+TEST(Driver, NamesGbkCannotSpellAreLeftAloneWithTheirReason) {
+    ProgramFixture f;
+    for (const char* name : {"?.txt", "a.txt", "a?b.txt"}) f.files.addFile(kFolder + name);
+    f.run([](Runtime& r) {
+        prepare(r, {0, 1, 2}, "a", "x");
+        r.click(0, "按钮3");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2],
+                  "预览: 将改名 1 个, 不能改名 2 个(名称含GBK无法显示的字符 2): ?.txt → ?.txt 名称含GBK无法显示的字符");
+        r.click(0, "按钮4");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2],
+                  "改名: 成功 1 个, 未改名 2 个(名称含GBK无法显示的字符 2): ?.txt → ?.txt 名称含GBK无法显示的字符");
+
+        prepare(r, {1}, "x.", "?.");
+        r.click(0, "按钮3");
+        EXPECT_EQ(r.control(0, "状态条1").parts[2],
+                  "预览: 将改名 0 个, 不能改名 1 个(名称不合法 1): x.txt → ?.txt 名称不合法");
+
+        // A type that renames nothing: 属性修改 as the page starts.
+        r.selectRows({0, 2});
+        r.click(0, "单选框3");
+        r.click(0, "按钮4");
+        EXPECT_NE(r.control(0, "状态条1").parts[2].find("未完成 2 个: ?.txt 名称含GBK无法显示的字符"),
+                  std::string::npos)
+            << r.control(0, "状态条1").parts[2];
+    });
+    EXPECT_EQ(f.names(), (Names{"?.txt", "x.txt", "a?b.txt"}));
+}

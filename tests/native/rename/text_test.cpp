@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "text/gbk.h"
 #include "rename/rules.h"
+#include "text/gbk.h"
 
 namespace {
 

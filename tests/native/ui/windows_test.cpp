@@ -344,7 +344,7 @@ TEST(WindowDefinitions, SecondaryWindows) {
         {aboutWindow(), "图片框1", 32, 8, 310, 139},     {aboutWindow(), "超级链接框1", 74, 176, 192, 24},
         {aboutWindow(), "按钮1", 129, 208, 80, 32},      {mailWindow(), "标签1", 24, 16, 48, 56},
         {mailWindow(), "编辑框2", 75, 40, 453, 208},     {mailWindow(), "编辑框3", 94, 266, 434, 20},
-        {mailWindow(), "标签3", 288, 297, 240, 24},      {importWindow(), "超级列表框1", 8, 16, 200, 216},
+        {mailWindow(), "标签3", 288, 297, 240, 24},      {importWindow(), "超级列表框1", 8, 16, 200, 188},
         {importWindow(), "按钮2", 216, 192, 80, 32},     {importWindow(), "时钟1", 232, 56, 26, 26},
         {importWindow(), "通用对话框1", 336, 8, 26, 26},
     };
@@ -402,7 +402,9 @@ TEST(WindowDefinitions, EventBindings) {
     const Row rows[] = {
         {mainWindow(), nullptr, {kEvCreated}},
         {mainWindow(), "目录树1", {kEvChanged}},
-        {mainWindow(), "超级列表框1", {kEvSelectionChanged, kEvRightClicked, kEvEditFinished, kEvDoubleClick}},
+        {mainWindow(),
+         "超级列表框1",
+         {kEvSelectionChanged, kEvRightClicked, kEvEditFinished, kEvColumnClicked, kEvDoubleClick}},
         {mainWindow(), "组合框1", {kEvChanged}},
         {mainWindow(), "单选框1", clicked},
         {mainWindow(), "单选框2", clicked},

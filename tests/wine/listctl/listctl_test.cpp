@@ -395,6 +395,55 @@ TEST_F(ListControls, MouseAndKeysSelectAsAMultipleSelectionList) {
     }
 }
 
+// A sort's new order: the list view shows each row's texts in its new place,
+// the selection and the current row with them, and reports no change of
+// selection. The header shows the mark the program sets, on one column.
+TEST_F(ListControls, ReorderMovesRowsSelectionAndCurrentRow) {
+    fillRows(5);
+    list().setCell(3, 1, "三的新名称");
+    pump();
+    SetFocus(listWindow());
+    clickRow(3, 0);
+    clickRow(1, MK_CONTROL);  // rows 1 and 3 selected, 1 current
+    events() = Events{};
+    EXPECT_FALSE(list().reorder({4, 3, 2, 1})) << "one row short";
+    EXPECT_TRUE(list().reorder({4, 3, 2, 1, 0}));
+    pump();
+    EXPECT_EQ("{1,3}", rowsText(list().selectedRows()));
+    EXPECT_EQ("{1,3}", rowsText(shownSelected()));
+    EXPECT_EQ(3, list().currentRow()) << "文件1 is row 3 now";
+    EXPECT_EQ(3, SendMessageW(listWindow(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    wchar_t buffer[64] = L"";
+    LVITEMW item{};
+    item.iSubItem = 1;
+    item.pszText = buffer;
+    item.cchTextMax = 64;
+    SendMessageW(listWindow(), LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(L"三的新名称", std::wstring(buffer));
+    EXPECT_EQ(0, events().selectionChanged);
+
+    // The Shift anchor moved too: Shift-click on row 0 spans from 文件1.
+    clickRow(0, MK_SHIFT);
+    EXPECT_EQ("{0,1,2,3}", rowsText(list().selectedRows()));
+
+    list().setSortMark(2, 1);
+    EXPECT_EQ(1, headerMark(2));
+    list().setSortMark(4, -1);
+    EXPECT_EQ(0, headerMark(2));
+    EXPECT_EQ(-1, headerMark(4));
+    list().setSortMark(4, 0);
+    EXPECT_EQ(0, headerMark(4));
+}
+
+TEST_F(ListControls, AHeaderClickReportsItsColumn) {
+    fillRows(3);
+    pump();
+    clickHeader(0);
+    clickHeader(3);
+    EXPECT_EQ("{0,3}", rowsText(events().columnsClicked));
+    EXPECT_EQ(0, events().selectionChanged);
+}
+
 TEST_F(ListControls, RightClickKeepsASelectionItLandsInAndIsReported) {
     fillRows(5);
     select({1, 3});

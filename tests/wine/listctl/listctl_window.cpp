@@ -36,13 +36,19 @@ bool onEditFinished(const EventArgs& a) {
     g_events.editedText = list().editedText();
     return g_events.acceptEdit;
 }
+bool onColumnClicked(const EventArgs& a) {
+    g_events.columnsClicked.push_back(a.count >= 1 ? a.v[0] : -1);
+    return true;
+}
 bool onTreeChanged(const EventArgs&) {
     ++g_events.treeChanged;
     return true;
 }
 
-const EventBinding kListEvents[] = {
-    {kEvSelectionChanged, onSelection}, {kEvRightClicked, onRightClick}, {kEvEditFinished, onEditFinished}};
+const EventBinding kListEvents[] = {{kEvSelectionChanged, onSelection},
+                                    {kEvRightClicked, onRightClick},
+                                    {kEvEditFinished, onEditFinished},
+                                    {kEvColumnClicked, onColumnClicked}};
 const EventBinding kTreeEvents[] = {{kEvChanged, onTreeChanged}};
 
 ControlDef control(uint32_t serial, const char* name, uint32_t kind, int32_t l, int32_t t, int32_t w, int32_t h) {
@@ -69,7 +75,7 @@ const WindowDef& testWindow() {
     controls[1].itemCount = 5;
     controls[1].widths = kColumnWidths;
     controls[1].events = kListEvents;
-    controls[1].eventCount = 3;
+    controls[1].eventCount = 4;
     controls[2] = control(3, "状态条1", kStatusBar, 0, 527, 794, 20);
     controls[2].items = kParts;
     controls[2].itemCount = 3;
@@ -234,6 +240,25 @@ void pressKey(int vk, WPARAM keys) {
     SendMessageW(listWindow(), WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
     setKeys(0);
     pump();
+}
+
+HWND header() { return reinterpret_cast<HWND>(SendMessageW(listWindow(), LVM_GETHEADER, 0, 0)); }
+
+void clickHeader(int column) {
+    RECT r{};
+    SendMessageW(header(), HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(header(), WM_MOUSEMOVE, 0, at);
+    SendMessageW(header(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(header(), WM_LBUTTONUP, 0, at);
+    pump();
+}
+
+int headerMark(int column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header(), HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    return (item.fmt & HDF_SORTUP) ? 1 : (item.fmt & HDF_SORTDOWN) ? -1 : 0;
 }
 
 }  // namespace vel::listctl

@@ -21,6 +21,7 @@ struct Events {
     std::string titleDuringEvent;  // column 0 of the row while the event runs
     std::string editedText;
     bool acceptEdit = true;  // what the edit handler answers
+    std::vector<int32_t> columnsClicked;
 };
 Events& events();
 
@@ -46,5 +47,9 @@ void clickBelowRows();
 void rightClickBelowRows();
 void rightClickRow(int row);
 void pressKey(int vk, WPARAM keys);
+// A click on the header of `column`, as the mouse makes it.
+void clickHeader(int column);
+// The sort mark the header of `column` shows: 1 up, -1 down, 0 none.
+int headerMark(int column);
 
 }  // namespace vel::listctl
