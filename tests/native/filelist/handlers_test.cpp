@@ -60,6 +60,8 @@ void listTree(Runtime& rt, const std::string& path, const std::string& filter) {
 
 // Runs `script` in the program with the fixture folder at C:\d.
 void withProgram(MemoryFiles& files, const std::function<void(Runtime&)>& script) {
+    // The program's own folder, where an apply keeps its journal and record.
+    files.addFolder("C:\\Vellorin");
     Runtime rt(files);
     rt.run(ui::programImage(), script);
     EXPECT_TRUE(rt.errors().empty()) << "runtime error " << rt.errors().front();

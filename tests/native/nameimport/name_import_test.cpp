@@ -149,9 +149,10 @@ TEST(Import, AListOverTheLimitIsRefusedAndReadsAsEmpty) {
     const size_t limit = vel::nameimport::kMostListBytes;
     struct Case {
         size_t size;
-        const char* label;
+        std::string label;
         bool refused;
-    } cases[] = {{limit, "列表中新文件名数目：1", false}, {limit + 1, "列表中新文件名数目：0", true}};
+    } cases[] = {{limit, vel::nameimport::countLabel(1, 1), false},
+                 {limit + 1, vel::nameimport::countLabel(0, 0), true}};
     for (const Case& c : cases) {
         ImportFixture f;
         f.files.addFile(kNameList, std::string(c.size, 'x'));
