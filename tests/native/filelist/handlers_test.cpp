@@ -9,6 +9,7 @@
 #include "filelist/filelist.h"
 #include "image/datetime.h"
 #include "image/program.h"
+#include "runtime/headless/impl.h"
 #include "runtime/headless/memory_files.h"
 #include "runtime/headless/runtime.h"
 #include "ui/window_defs.h"
@@ -60,8 +61,6 @@ void listTree(Runtime& rt, const std::string& path, const std::string& filter) {
 
 // Runs `script` in the program with the fixture folder at C:\d.
 void withProgram(MemoryFiles& files, const std::function<void(Runtime&)>& script) {
-    // The program's own folder, where an apply keeps its journal and record.
-    files.addFolder("C:\\Vellorin");
     Runtime rt(files);
     rt.run(ui::programImage(), script);
     EXPECT_TRUE(rt.errors().empty()) << "runtime error " << rt.errors().front();
@@ -383,6 +382,8 @@ const SortEntry kSortEntries[] = {
 const char kSortFolder[] = "C:\\s";
 
 void addSortFixture(MemoryFiles& files, const std::string& base) {
+    // Where the program keeps its record: an apply renames nothing it cannot record.
+    files.addFolder(vel::headless::kDefaultRunFolder);
     files.addFolder(base);
     for (const SortEntry& e : kSortEntries) {
         std::string path = base + "\\" + e.name;

@@ -149,16 +149,17 @@ TEST(Import, AListOverTheLimitIsRefusedAndReadsAsEmpty) {
     const size_t limit = vel::nameimport::kMostListBytes;
     struct Case {
         size_t size;
-        std::string label;
+        const char* label;
         bool refused;
-    } cases[] = {{limit, vel::nameimport::countLabel(1, 1), false},
-                 {limit + 1, vel::nameimport::countLabel(0, 0), true}};
+    } cases[] = {{limit, "列表中新文件名数目：1", false}, {limit + 1, "列表中新文件名数目：0", true}};
     for (const Case& c : cases) {
         ImportFixture f;
         f.files.addFile(kNameList, std::string(c.size, 'x'));
         f.run([&c](Runtime& r) {
             r.onModal(kImport, [&c](Runtime& r) {
-                EXPECT_EQ(r.control(kImport, "标签1").text, c.label) << c.size;
+                // The count is the label's first line; a second one says how to apply the names.
+                const std::string& label = r.control(kImport, "标签1").text;
+                EXPECT_EQ(label.substr(0, label.find("\r\n")), c.label) << c.size;
                 r.click(kImport, "按钮2");
             });
             openImport(r, kNameList);
