@@ -1447,6 +1447,9 @@ protected:
             120000);
         program_->kill();
         ASSERT_TRUE(reached) << testing::PrintToString(progress);
+        // The progress said how far it was, not that it was over.
+        const std::wstring total = progress.substr(progress.find(L'/') + 1);
+        ASSERT_LT(progressDone(progress, label), std::stoi(total)) << testing::PrintToString(progress);
         ASSERT_FALSE(program_->running());
     }
 
@@ -1506,6 +1509,36 @@ TEST_F(KilledRunTest, AnUndoKilledHalfwayThenUndoneAgainGivesTheFolderBack) {
     int renamed = renamedCount();
     ASSERT_GT(renamed, 0);
     ASSERT_LT(renamed, kFiles) << "killed before the undo was over";
+
+    ASSERT_NO_FATAL_FAILURE(restartAndUndo());
+    EXPECT_EQ(contentsOf(fixture_), before);
+    EXPECT_FALSE(exists(record()));
+    EXPECT_FALSE(exists(journal()));
+}
+
+// Files 0.txt to 2999.txt numbered from 1 (批量序号, no main name) in the
+// order they are listed: nearly every new name is held by a row that moves
+// later, in chains and rings the apply breaks through temporary names.
+class KilledShiftTest : public KilledRunTest {
+protected:
+    std::vector<Entry> entries() const override {
+        std::vector<Entry> files;
+        for (int i = 0; i < kFiles; ++i) files.push_back({std::to_wstring(i) + L".txt", "file " + std::to_string(i)});
+        return files;
+    }
+};
+
+TEST_F(KilledShiftTest, AShiftKilledHalfwayIsUndoneWhole) {
+    const Contents before = contentsOf(fixture_);
+    ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
+    ASSERT_TRUE(click(button(L"全选")));
+    ASSERT_TRUE(click(button(L"批量序号")));
+    clickLater(button(L"应用改名"));
+    MessageBoxView box = waitMessageBox(program_->pid());
+    ASSERT_NE(box.box, nullptr);
+    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(killAt(L"正在改名 ", kFiles / 2));
+    ASSERT_NE(contentsOf(fixture_), before) << "killed once renames were made";
 
     ASSERT_NO_FATAL_FAILURE(restartAndUndo());
     EXPECT_EQ(contentsOf(fixture_), before);
