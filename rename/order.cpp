@@ -34,13 +34,6 @@ RowPlan planRow(const RowRename& r, const std::string& folderPath) {
 
 namespace {
 
-std::vector<RowPlan> planRows(const std::vector<RowRename>& rows, const std::string& folderPath) {
-    std::vector<RowPlan> plans;
-    plans.reserve(rows.size());
-    for (const RowRename& r : rows) plans.push_back(planRow(r, folderPath));
-    return plans;
-}
-
 // The rows that may move: the tables are as large as they need, so that a
 // preview of 100,000 rows where few change keeps little.
 size_t movable(const std::vector<RowPlan>& rows) {
@@ -50,10 +43,6 @@ size_t movable(const std::vector<RowPlan>& rows) {
 }
 
 }  // namespace
-
-RenameOrder::RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder,
-                         const std::string& folderPath)
-    : RenameOrder(planRows(rows, folderPath), folder) {}
 
 RenameOrder::KeyIndex::KeyIndex(const std::vector<RowPlan>& rows, uint64_t RowPlan::*key, size_t capacity)
     : rows_(rows), key_(key), slots_(capacity + capacity / 2 + 1, -1) {}
@@ -76,14 +65,15 @@ bool RenameOrder::KeyIndex::insert(int32_t row) {
 
 RenameOrder::RenameOrder(std::vector<RowPlan> plans, const names::NameSet& folder, bool withMoves)
     : rows_(std::move(plans)),
+      movable_(movable(rows_)),
       outcomes_(rows_.size(), RenameOutcome::Unchanged),
-      claimant_(rows_, &RowPlan::toKey, movable(rows_)) {
+      claimant_(rows_, &RowPlan::toKey, movable_) {
     const std::vector<RowPlan>& rows = rows_;
     const size_t n = rows.size();
     std::vector<Role> role(n, Stays);
-    KeyIndex holder(rows, &RowPlan::fromKey, movable(rows));  // a mover's old key -> that row
+    KeyIndex holder(rows, &RowPlan::fromKey, movable_);  // a mover's old key -> that row
     KeyIndex& claimant = claimant_;
-    if (withMoves) moves_.reserve(movable(rows));
+    if (withMoves) moves_.reserve(movable_);
     auto move = [this, withMoves](int32_t row, Move::Kind kind) {
         if (withMoves) moves_.push_back({row, kind});
     };

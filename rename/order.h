@@ -57,9 +57,6 @@ public:
     // `rows` in row order; `folder`: the keys of every entry of the folder.
     // `withMoves` false: the outcomes alone, as a preview needs them.
     RenameOrder(std::vector<RowPlan> rows, const names::NameSet& folder, bool withMoves = true);
-    // The same, planning each row with planRow.
-    RenameOrder(const std::vector<RowRename>& rows, const names::NameSet& folder,
-                const std::string& folderPath = std::string());
 
     // What the apply will do with each row, if the disk is as listed.
     const std::vector<RenameOutcome>& outcomes() const { return outcomes_; }
@@ -92,6 +89,7 @@ public:
 
 private:
     std::vector<RowPlan> rows_;
+    size_t movable_;  // rows the name check lets move: what the tables are sized by
     std::vector<RenameOutcome> outcomes_;
     std::vector<Move> moves_;
     KeyIndex claimant_;  // a new name's key -> the row that may move that takes it

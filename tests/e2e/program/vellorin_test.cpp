@@ -140,6 +140,23 @@ protected:
     std::vector<std::wstring> names() const { return sorted(list().column(0)); }
     std::wstring record() const { return programFolder_.path() + L"\\" + kRecordName; }
 
+    // Types the text 替换字符 looks for and its replacement.
+    void setReplacement(const std::wstring& find, const std::wstring& with) {
+        HWND label = labelled(L"替换为");
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), find));
+        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), with));
+    }
+
+    // Clicks 应用改名 and gives `reply` to the question it asks; `asked`, when
+    // given, gets the question.
+    void applyAnswering(int reply = IDYES, MessageBoxView* asked = nullptr) {
+        clickLater(button(L"应用改名"));
+        MessageBoxView box = waitMessageBox(program_->pid());
+        ASSERT_NE(box.box, nullptr);
+        if (asked) *asked = box;
+        ASSERT_TRUE(answer(box, reply));
+    }
+
     // Picks the fixture folder in the tree, as a click there would, and waits
     // for its listing.
     void openFixture(int rows) {
@@ -464,11 +481,9 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
 
     {
         SCOPED_TRACE("apply answered No");
-        clickLater(button(L"应用改名"));
-        MessageBoxView box = waitMessageBox(program_->pid());
-        ASSERT_NE(box.box, nullptr);
+        MessageBoxView box;
+        ASSERT_NO_FATAL_FAILURE(applyAnswering(IDNO, &box));
         EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
-        ASSERT_TRUE(answer(box, IDNO));
         ASSERT_TRUE(program_->waitWindowGone(box.box));
         EXPECT_EQ(folderNames(fixture_), before);
         EXPECT_EQ(list().column(1), previewed);
@@ -476,10 +491,7 @@ TEST_F(RenameTest, PreviewApplyAndUndoOnDisk) {
 
     std::vector<int> selected = list().selectedRows();
     ASSERT_EQ(selected, (std::vector<int>{std::min(plain, wide), std::max(plain, wide)}));
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
         << testing::PrintToString(folderNames(fixture_));
     EXPECT_TRUE(waitFor([&] { return names() == after; })) << "listed again: " << testing::PrintToString(names());
@@ -508,16 +520,11 @@ TEST_F(RenameTest, ANameTooLongIsRefusedByPreviewAndApplyAlike) {
     const std::vector<std::wstring> before = folderNames(fixture_);
     ASSERT_NO_FATAL_FAILURE(openFixture(4));
     ASSERT_TRUE(list().select(list().rowOf(L"b.txt")));
-    HWND label = labelled(L"替换为");
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"b"));
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), std::wstring(260, L'x')));
+    ASSERT_NO_FATAL_FAILURE(setReplacement(L"b", std::wstring(260, L'x')));
     const std::wstring why = L"b.txt → " + std::wstring(260, L'x') + L".txt 名称过长";
     ASSERT_TRUE(click(button(L"效果预览")));
     EXPECT_EQ(part(2), L"预览: 将改名 0 个, 不能改名 1 个(名称过长 1): " + why);
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     EXPECT_TRUE(waitFor([&] { return part(2) == L"改名: 成功 0 个, 未改名 1 个(名称过长 1): " + why; }))
         << testing::PrintToString(part(2));
     EXPECT_EQ(folderNames(fixture_), before);
@@ -531,13 +538,8 @@ TEST_F(RenameTest, ANameTheFileSystemCutsIsSaidAndUndone) {
     ASSERT_TRUE(list().select(list().rowOf(L"b.txt")));
     std::wstring given, kept;
     for (int i = 0; i < 124; ++i) given += static_cast<wchar_t>(0x4E00 + i);
-    HWND label = labelled(L"替换为");
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"b.txt"));
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), given + L".txt"));
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(setReplacement(L"b.txt", given + L".txt"));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     ASSERT_TRUE(waitFor([&] {
         return part(2).rfind(L"改名: 成功 1 个; 其中 1 个名称被文件系统截短: b.txt → ", 0) == 0;
     })) << testing::PrintToString(part(2));
@@ -569,11 +571,9 @@ protected:
     // then undoes and waits for the names before.
     void applyAndUndo(const std::vector<std::wstring>& after, int messages = 0) {
         const std::vector<std::wstring> before = folderNames(fixture_);
-        clickLater(button(L"应用改名"));
-        MessageBoxView box = waitMessageBox(program_->pid());
-        ASSERT_NE(box.box, nullptr);
+        MessageBoxView box;
+        ASSERT_NO_FATAL_FAILURE(applyAnswering(IDYES, &box));
         EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
-        ASSERT_TRUE(answer(box, IDYES));
         ASSERT_TRUE(program_->waitWindowGone(box.box));
         for (int i = 0; i < messages; ++i) ASSERT_NO_FATAL_FAILURE(answerCaseMessage());
         EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
@@ -723,10 +723,8 @@ protected:
     }
 
     void apply() {
-        clickLater(button(L"应用改名"));
-        MessageBoxView box = waitMessageBox(program_->pid());
-        ASSERT_NE(box.box, nullptr);
-        ASSERT_TRUE(answer(box, IDYES));
+        MessageBoxView box;
+        ASSERT_NO_FATAL_FAILURE(applyAnswering(IDYES, &box));
         ASSERT_TRUE(program_->waitWindowGone(box.box));
     }
 
@@ -811,13 +809,8 @@ TEST_F(TreeTest, FolderRenamedByAnApplyIsReachableUnderItsNewName) {
     ASSERT_GE(row, 0);
     ASSERT_TRUE(list().select(row));
 
-    HWND label = labelled(L"替换为");
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"旧"));
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L"新"));
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(setReplacement(L"旧", L"新"));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     ASSERT_TRUE(waitFor([&] { return exists(sub(L"新目录")) && list().rowOf(L"新目录") >= 0; }))
         << testing::PrintToString(list().column(0));
 
@@ -1066,11 +1059,9 @@ TEST_F(AttributeTest, PreviewChangesNothingOnDiskAndApplyDoes) {
     const FILETIME previewed = lastWrite();
     EXPECT_EQ(CompareFileTime(&written, &previewed), 0);
 
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
+    MessageBoxView box;
+    ASSERT_NO_FATAL_FAILURE(applyAnswering(IDYES, &box));
     EXPECT_EQ(box.text, L"确定要改名吗?强烈建议改名前预览.");
-    ASSERT_TRUE(answer(box, IDYES));
     EXPECT_TRUE(waitFor([&] { return (attributes() & FILE_ATTRIBUTE_HIDDEN) != 0; }));
     EXPECT_EQ(attributes() & FILE_ATTRIBUTE_READONLY, 0u);
     // 12:00:00 China time is 04:00:00 UTC.
@@ -1210,14 +1201,9 @@ protected:
 TEST_F(LongApplyTest, ShowsProgressKeepsAnsweringAndStartsNothingElse) {
     ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
     ASSERT_TRUE(click(button(L"全选")));
-    HWND label = labelled(L"替换为");
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L".txt"));
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L".dat"));
+    ASSERT_NO_FATAL_FAILURE(setReplacement(L".txt", L".dat"));
 
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
 
     std::wstring progress;
     EXPECT_TRUE(waitFor([&] {
@@ -1364,10 +1350,7 @@ TEST_F(Mp3Test, NamesFromTagsPlaysOnDoubleClickAndUndoes) {
     EXPECT_EQ(previewWith(rule, L"标题-歌手"), expected) << "03.mp3 has no tag and keeps an empty cell";
     EXPECT_EQ(folderNames(fixture_), before) << "a preview renames nothing";
 
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     const std::vector<std::wstring> after = {L"03.mp3", L"Song-Singer.mp3", L"中文歌-歌手.mp3", L"晴天-周杰伦.mp3"};
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
         << testing::PrintToString(folderNames(fixture_));
@@ -1403,13 +1386,8 @@ protected:
 
     // Replaces `find` by `with` in the selected rows' names, answering Yes.
     void applyReplace(const wchar_t* find, const wchar_t* with) {
-        HWND label = labelled(L"替换为");
-        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), find));
-        ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), with));
-        clickLater(button(L"应用改名"));
-        MessageBoxView box = waitMessageBox(program_->pid());
-        ASSERT_NE(box.box, nullptr);
-        ASSERT_TRUE(answer(box, IDYES));
+        ASSERT_NO_FATAL_FAILURE(setReplacement(find, with));
+        ASSERT_NO_FATAL_FAILURE(applyAnswering());
     }
 
     // Clicks 撤消更名 and answers its question; returns the question's text.
@@ -1460,6 +1438,13 @@ protected:
         }));
     }
 
+    // The folder has its contents back, and neither record nor journal is left.
+    void expectAsBefore(const Contents& before) const {
+        EXPECT_EQ(contentsOf(fixture_), before);
+        EXPECT_FALSE(exists(record()));
+        EXPECT_FALSE(exists(journal()));
+    }
+
     // The next start of the program: 撤消更名 asks, naming the folder, since
     // an earlier start left the record; answered Yes.
     void restartAndUndo() {
@@ -1490,9 +1475,7 @@ TEST_P(KilledApplyTest, RestartAndUndoGiveTheFolderBackByteForByte) {
     ASSERT_LT(renamed, kFiles) << "killed before the run was over";
 
     ASSERT_NO_FATAL_FAILURE(restartAndUndo());
-    EXPECT_EQ(contentsOf(fixture_), before);
-    EXPECT_FALSE(exists(record()));
-    EXPECT_FALSE(exists(journal()));
+    expectAsBefore(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeMoments, KilledApplyTest, ::testing::Values(300, 1500, 2600));
@@ -1511,9 +1494,7 @@ TEST_F(KilledRunTest, AnUndoKilledHalfwayThenUndoneAgainGivesTheFolderBack) {
     ASSERT_LT(renamed, kFiles) << "killed before the undo was over";
 
     ASSERT_NO_FATAL_FAILURE(restartAndUndo());
-    EXPECT_EQ(contentsOf(fixture_), before);
-    EXPECT_FALSE(exists(record()));
-    EXPECT_FALSE(exists(journal()));
+    expectAsBefore(before);
 }
 
 // Files 0.txt to 2999.txt numbered from 1 (批量序号, no main name) in the
@@ -1533,17 +1514,12 @@ TEST_F(KilledShiftTest, AShiftKilledHalfwayIsUndoneWhole) {
     ASSERT_NO_FATAL_FAILURE(openFixture(kFiles));
     ASSERT_TRUE(click(button(L"全选")));
     ASSERT_TRUE(click(button(L"批量序号")));
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     ASSERT_NO_FATAL_FAILURE(killAt(L"正在改名 ", kFiles / 2));
     ASSERT_NE(contentsOf(fixture_), before) << "killed once renames were made";
 
     ASSERT_NO_FATAL_FAILURE(restartAndUndo());
-    EXPECT_EQ(contentsOf(fixture_), before);
-    EXPECT_FALSE(exists(record()));
-    EXPECT_FALSE(exists(journal()));
+    expectAsBefore(before);
 }
 
 class RecordFileTest : public RecordTest {
@@ -1708,10 +1684,7 @@ TEST_F(SortTest, SequenceNumbersAfterASortByTimeGoInTimeOrder) {
     ASSERT_TRUE(setText(mainName, L"p"));
     ASSERT_TRUE(click(button(L"全选")));
     const std::vector<std::wstring> before = folderNames(fixture_);
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     const std::vector<std::wstring> after = {L"A目录",  L"b目录",  L"p1.JPG", L"p2.txt",
                                              L"p3.doc", L"p4.jpg", L"p5",     L"p6.jpg"};
     EXPECT_TRUE(waitFor([&] { return folderNames(fixture_) == after; }))
@@ -1757,13 +1730,8 @@ TEST_F(UnspellableTest, RowsAreMarkedAndASelectAllApplyLeavesThemWithTheReason) 
     EXPECT_TRUE(screenshot(main_, L"unspellable"));
 
     ASSERT_TRUE(click(button(L"全选")));
-    HWND label = labelled(L"替换为");
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 63 - 200, 43 - 40), L"txt"));
-    ASSERT_TRUE(setText(findNear(main_, label, L"Edit", 240 - 200, 42 - 40), L"doc"));
-    clickLater(button(L"应用改名"));
-    MessageBoxView box = waitMessageBox(program_->pid());
-    ASSERT_NE(box.box, nullptr);
-    ASSERT_TRUE(answer(box, IDYES));
+    ASSERT_NO_FATAL_FAILURE(setReplacement(L"txt", L"doc"));
+    ASSERT_NO_FATAL_FAILURE(applyAnswering());
     std::vector<std::wstring> after = before;
     std::replace(after.begin(), after.end(), std::wstring(L"b.txt"), std::wstring(L"b.doc"));
     std::sort(after.begin(), after.end());

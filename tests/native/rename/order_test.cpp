@@ -52,6 +52,12 @@ private:
     std::map<std::string, std::string> entries_;
 };
 
+std::vector<vel::RowPlan> plans(const std::vector<RowRename>& rows) {
+    std::vector<vel::RowPlan> out;
+    for (const RowRename& r : rows) out.push_back(vel::planRow(r, std::string()));
+    return out;
+}
+
 TEST(RenameOrder, EveryTargetIsFreeWhenItsTurnComes) {
     struct Row {
         std::string from, to;
@@ -100,7 +106,7 @@ TEST(RenameOrder, EveryTargetIsFreeWhenItsTurnComes) {
         for (const Row& r : c.rows) rows.push_back({r.from, r.to, r.splits});
         vel::names::NameSet keys;
         for (const std::string& n : c.folder) keys.insert(vel::names::keyHash(n));
-        RenameOrder order(rows, keys);
+        RenameOrder order(plans(rows), keys);
 
         Folder expected(c.folder);
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -135,7 +141,7 @@ TEST(RenameOrder, ARotationOfManyRows) {
         rows.push_back({std::to_string(i), std::to_string((i + 1) % n)});
         keys.insert(vel::names::keyHash(rows.back().from));
     }
-    RenameOrder order(rows, keys);
+    RenameOrder order(plans(rows), keys);
     EXPECT_TRUE(std::all_of(order.outcomes().begin(), order.outcomes().end(), [](RenameOutcome o) { return o == R; }));
     EXPECT_EQ(order.moves().size(), static_cast<size_t>(n) + 1) << "one temporary name for the whole ring";
 }
