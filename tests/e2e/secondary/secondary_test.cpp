@@ -70,19 +70,27 @@ protected:
         return waitMessageBox(program_->pid());
     }
 
+    // Chooses the name list `path` in the open dialog that 导入文件名列表
+    // shows; `window` gets the import window that lists it.
+    void openNameList(const std::wstring& path, HWND& window) {
+        MessageBoxView dialog = openImport();
+        ASSERT_NE(dialog.box, nullptr) << "no open dialog";
+        // The file name box of the open dialog (a combo box in the Explorer style).
+        HWND name = GetDlgItem(dialog.box, 0x47C);
+        if (!name) name = GetDlgItem(dialog.box, 0x480);
+        ASSERT_NE(name, nullptr);
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        ASSERT_TRUE(answer(dialog, IDOK));
+        window = program_->waitWindow(kImportTitle);
+        ASSERT_NE(window, nullptr);
+    }
+
     // Imports a name list of `text` (GBK) through the open dialog and "确定".
     void importNames(const std::wstring& text) {
         std::wstring names = folder_.path() + L"\\新名称.txt";
         ASSERT_TRUE(writeFile(names, gbk(text)));
-        MessageBoxView dialog = openImport();
-        ASSERT_NE(dialog.box, nullptr) << "no open dialog";
-        HWND name = GetDlgItem(dialog.box, 0x47C);
-        if (!name) name = GetDlgItem(dialog.box, 0x480);
-        ASSERT_NE(name, nullptr);
-        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
-        ASSERT_TRUE(answer(dialog, IDOK));
-        HWND window = program_->waitWindow(kImportTitle);
-        ASSERT_NE(window, nullptr);
+        HWND window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openNameList(names, window));
         ASSERT_TRUE(click(findByText(window, L"Button", L"确定")));
         ASSERT_TRUE(program_->waitWindowGone(window));
     }
@@ -110,17 +118,8 @@ TEST_F(ImportTest, NameListFillsTheNewNameColumnByPosition) {
     std::wstring names = folder_.path() + L"\\新名称.txt";
     ASSERT_TRUE(writeFile(names, gbk(L"甲.txt\r\n\r\n乙.txt\r\n多余.txt\r\n")));
 
-    MessageBoxView dialog = openImport();
-    ASSERT_NE(dialog.box, nullptr) << "no open dialog";
-    // The file name box of the open dialog (a combo box in the Explorer style).
-    HWND name = GetDlgItem(dialog.box, 0x47C);
-    if (!name) name = GetDlgItem(dialog.box, 0x480);
-    ASSERT_NE(name, nullptr);
-    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
-    ASSERT_TRUE(answer(dialog, IDOK));
-
-    HWND window = program_->waitWindow(kImportTitle);
-    ASSERT_NE(window, nullptr);
+    HWND window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNameList(names, window));
     ListView shown(findClass(window, L"SysListView32"));
     EXPECT_TRUE(waitFor([&] { return shown.count() == 3; })) << shown.count();
     EXPECT_EQ(shown.column(0), (std::vector<std::wstring>{L"甲.txt", L"乙.txt", L"多余.txt"}));
@@ -194,15 +193,8 @@ TEST_F(ImportTest, EnterTakesTheNamesAndEscCancels) {
     } cases[] = {{VK_ESCAPE, {L"", L"", L""}}, {VK_RETURN, {L"甲.txt", L"乙.txt", L""}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        MessageBoxView dialog = openImport();
-        ASSERT_NE(dialog.box, nullptr) << "no open dialog";
-        HWND name = GetDlgItem(dialog.box, 0x47C);
-        if (!name) name = GetDlgItem(dialog.box, 0x480);
-        ASSERT_NE(name, nullptr);
-        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(names.c_str()));
-        ASSERT_TRUE(answer(dialog, IDOK));
-        HWND window = program_->waitWindow(kImportTitle);
-        ASSERT_NE(window, nullptr);
+        HWND window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openNameList(names, window));
         ASSERT_TRUE(waitFor([&] { return ListView(findClass(window, L"SysListView32")).count() == 2; }));
         HWND ok = findByText(window, L"Button", L"确定");
         EXPECT_TRUE(waitFor([&] { return focusOf(window) == ok; })) << "the focus starts on 确定";
